@@ -1,0 +1,36 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+
+# tarvolk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest executable; each test case becomes a ctest test.
+function(tarvolk_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TARVOLK_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVOLK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# tarvolk_add_benchmark(NAME SOURCES a.cpp LIBS lib1)
+function(tarvolk_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# tarvolk_add_fuzzer(NAME SOURCE target.cpp LIBS lib1)
+# With TARVOLK_FUZZERS: a libFuzzer executable. Otherwise, when tests are built: a regression test
+# that runs the target once over every file of fuzz/corpus/NAME (the seeds and every crash found).
+function(tarvolk_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  if(TARVOLK_FUZZERS)
+    add_executable(${name} ${ARG_SOURCE})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(TARVOLK_TESTS)
+    add_executable(${name}_regression ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/regression_main.cpp)
+    target_link_libraries(${name}_regression PRIVATE ${ARG_LIBS})
+    add_test(NAME fuzz_regression.${name}
+             COMMAND ${name}_regression ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  endif()
+endfunction()
