@@ -1,0 +1,12 @@
+// The program's embedded resources (generated from the text files of this folder).
+#pragma once
+
+#include <span>
+
+#include "platform/user/resources.h"
+
+namespace tarvolk {
+
+std::span<const qorwin::ResourceEntry> ProgramResources();
+
+}  // namespace tarvolk
