@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "platform/user/resources.h"
+#include "platform/kernel/resources.h"
 
 namespace tarvolk {
 
