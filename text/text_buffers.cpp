@@ -1,0 +1,10 @@
+#include "text/text_buffers.h"
+
+namespace tarvolk {
+
+char CaptionText[kCaptionTextSize];
+char MessageText[kTextBufferSize];
+char WorkText[kTextBufferSize];
+char MemoryPromptText[kTextBufferSize];
+
+}  // namespace tarvolk
