@@ -1,0 +1,255 @@
+// The kernel half of the platform: the DOS namespace over the host's files, drive and directory
+// services, files by handle, DOS dates, movable memory blocks, the profile (INI) reader and the
+// system flags. Every path the program hands in is a DOS path in code page 932 (Shift-JIS):
+// an optional drive letter and colon, components separated by backslashes (a slash is taken
+// as well), matched without regard to the case of ASCII letters.
+//
+// Platform settings, read from the environment:
+//   QORWIN_DRIVES  the drive table, "c=/srv/dosc;d=/mnt/data" (replaces the default table:
+//                  z: is /, c: is ${XDG_DATA_HOME:-$HOME/.local/share}/qorwin/drive_c)
+//   QORWIN_WINDIR  the Windows directory as a DOS path (default C:\WINDOWS; its system
+//                  directory is SYSTEM inside it)
+//   QORWIN_MODE    "standard" makes GetWinFlags report standard mode instead of 386 enhanced
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/kernel/strings.h"
+#include "platform/types.h"
+
+namespace qorwin {
+
+// ---------------------------------------------------------------------------------------------
+// Code page 932 and UTF-8
+
+// The UTF-8 form of a CP932 text, or nothing when the text holds a byte sequence that is not
+// CP932 or does not come back to the same bytes (so every result converts back exactly).
+std::optional<std::string> Utf8FromCp932(std::string_view cp932);
+
+// The CP932 form of a UTF-8 text, or nothing when a character has no exact CP932 form (no
+// best-fit look-alikes: U+00A5 YEN SIGN does not become the backslash 0x5C) or the text is not
+// valid UTF-8.
+std::optional<std::string> Cp932FromUtf8(std::string_view utf8);
+
+// ---------------------------------------------------------------------------------------------
+// The DOS namespace
+
+// The host path of the file or directory that `dosPath` names, resolved against the drive
+// table and the current drive and directories: absolute ("C:\DIR\F.TXT", "\DIR"), drive-relative
+// ("C:F.TXT") and relative ("SUB\F.TXT") paths; "." and ".." are resolved by name and never
+// leave the drive's root. A component that does not exist with exactly its name is matched
+// against its directory without regard to ASCII case; a component that matches several names
+// is refused. The last component need not exist (the result then carries it as given, for a
+// file about to be created); every directory before it must. False, with `hostPath` untouched,
+// when the drive is not mapped, a name cannot be converted, a directory on the way is missing
+// or a match is ambiguous.
+bool DosPathToHost(LPCSTR dosPath, std::string* hostPath);
+
+// The full DOS form of `dosPath` ("C:\DIR\F.TXT": upper-case drive letter, backslashes, each
+// existing component spelt as it is on disk, a missing last component as given). False under
+// the same conditions as DosPathToHost.
+bool FullDosPath(LPCSTR dosPath, std::string* fullPath);
+
+// The DOS path of an absolute host path, on the drive whose root is its longest prefix (after
+// resolving symbolic links when no drive holds the path as given). False when the path is not
+// absolute, lies on no mapped drive, or a component has no exact CP932 form or would read as a
+// separator in one.
+bool HostPathToDos(const std::string& hostPath, std::string* dosPath);
+
+// ---------------------------------------------------------------------------------------------
+// Drives and directories, as the old run-time library had them. Drive numbers: 1 is A, 3 is C.
+
+// The current drive's number.
+int _getdrive();
+
+// Makes `drive` (1 to 26) the current drive. 0 on success, -1 when the drive is not mapped
+// (the current drive is then unchanged).
+int _chdrive(int drive);
+
+// Writes the current directory of `drive` (0 for the current drive, 1 for A ...) into `buffer`
+// as "C:\" or "C:\DIR\SUB" (no trailing backslash except at the root) and gives `buffer`.
+// Null when the drive is not mapped, `buffer` is null, or the path and its zero do not fit in
+// `length` bytes.
+char* _getdcwd(int drive, char* buffer, int length);
+
+// Changes the current directory of the drive `path` names (its drive letter, or the current
+// drive) to `path`; the current drive stays as it is. 0 on success, -1 when the path does not
+// name an existing directory.
+int _chdir(LPCSTR path);
+
+// Writes the Windows directory ("C:\WINDOWS", no trailing backslash) into `buffer` and gives
+// its length. When `size` is too small, nothing is written and the size needed, the zero
+// included, is given.
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+
+// The Windows directory's SYSTEM directory ("C:\WINDOWS\SYSTEM"), as GetWindowsDirectory.
+UINT GetSystemDirectory(LPSTR buffer, UINT size);
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+constexpr UINT OF_READ = 0x0000;
+constexpr UINT OF_WRITE = 0x0001;
+constexpr UINT OF_READWRITE = 0x0002;
+constexpr UINT OF_PARSE = 0x0100;   // fill in the full path name only; nothing is opened
+constexpr UINT OF_DELETE = 0x0200;  // delete the file
+constexpr UINT OF_CREATE = 0x1000;  // create the file, or cut an existing one to length 0
+constexpr UINT OF_EXIST = 0x4000;   // open the file and close it again at once
+
+constexpr int OFS_MAXPATHNAME = 128;
+
+// The open-file record OpenFile fills in.
+struct OFSTRUCT {
+  BYTE cBytes;                       // size of this record
+  BYTE fFixedDisk;                   // nonzero: the file is on a fixed disk
+  WORD nErrCode;                     // DOS error code after a failure (see below), 0 otherwise
+  BYTE reserved[4];
+  char szPathName[OFS_MAXPATHNAME];  // full DOS path name of the file
+};
+
+// DOS error codes left in OFSTRUCT::nErrCode.
+constexpr WORD kDosErrorInvalidFunction = 1;  // a style this platform does not offer
+constexpr WORD kDosErrorFileNotFound = 2;
+constexpr WORD kDosErrorPathNotFound = 3;     // also an unmapped drive or a path too long
+constexpr WORD kDosErrorTooManyOpenFiles = 4;
+constexpr WORD kDosErrorAccessDenied = 5;     // also a directory opened as a file
+constexpr WORD kDosErrorInvalidHandle = 6;
+constexpr WORD kDosErrorDiskFull = 39;
+constexpr WORD kDosErrorGeneralFailure = 31;
+
+// Opens, creates or tests the file `name` with `style`: one access mode (OF_READ, OF_WRITE,
+// OF_READWRITE) combined with OF_CREATE (create, or empty an existing file; opened for
+// reading and writing unless OF_WRITE is given) or OF_EXIST (open and close again), or OF_PARSE
+// or OF_DELETE. Share-mode bits are accepted and ignored. Fills `info` with the full DOS path
+// name and nErrCode 0 and gives the handle (for OF_EXIST the handle it had, now closed; for
+// OF_PARSE and OF_DELETE, 1). On failure gives HFILE_ERROR with the DOS error in nErrCode.
+// A bare name (no drive, no separator) with OF_EXIST is looked for in the current directory,
+// the Windows directory, the system directory, the program's directory and each directory of
+// the PATH, in this order; any other name, and every other style, uses the current directory
+// only. A directory never opens as a file. The full path must fit in szPathName.
+HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
+
+// Moves the file pointer of `file` by `offset` from the start (origin 0), the current position
+// (1) or the end (2). Gives the new position, or -1 on failure (a bad handle, a position
+// before the start or beyond 2^31 - 1), the position then being unchanged.
+LONG _llseek(HFILE file, LONG offset, int origin);
+
+// Reads up to `count` bytes from `file` into `buffer`. Gives the bytes read (fewer only at the
+// end of the file), 0 at the end, or HFILE_ERROR seen as UINT (0xFFFF) on failure. A read of
+// 65535 bytes cannot be told from a failure.
+UINT _lread(HFILE file, void* buffer, UINT count);
+
+// Writes `count` bytes from `buffer` to `file`. Gives `count`, the smaller number written when
+// the disk or the file size limit stops the write part way (a short write), or 0xFFFF when
+// nothing could be written. A `count` of 0 cuts (or extends) the file to its current position.
+UINT _lwrite(HFILE file, const void* buffer, UINT count);
+
+// Closes `file`: 0, or HFILE_ERROR for a handle that is not open.
+HFILE _lclose(HFILE file);
+
+// The last-write date and time of the open `file` in the DOS packed form, local time:
+// date = (year - 1980) << 9 | month << 5 | day, time = hour << 11 | minute << 5 | second / 2.
+// Times before 1980-01-01 00:00:00 give that moment; times after 2107-12-31 23:59:58 give
+// that one. 0 on success, kDosErrorInvalidHandle for a handle that is not open.
+unsigned _dos_getftime(HFILE file, WORD* date, WORD* time);
+
+// Sets the last-write date and time of the open `file` from the DOS packed form (local time,
+// even seconds; fields out of range roll over into the next unit, as the C library's mktime
+// does). 0 on success, kDosErrorInvalidHandle for a handle that is not open, another DOS error
+// when the host refuses.
+unsigned _dos_setftime(HFILE file, WORD date, WORD time);
+
+// ---------------------------------------------------------------------------------------------
+// Global memory: movable blocks held by 16-bit handles
+
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+
+// Largest block GlobalAlloc gives (as in 386 enhanced mode).
+constexpr DWORD kGlobalAllocLimit = 0x00FF0000;
+
+// Allocates a block of `size` bytes (contents undefined unless GMEM_ZEROINIT is given; other
+// flags are accepted and ignored). Gives its handle, never 0 for a block, or 0 when memory is
+// short, `size` exceeds kGlobalAllocLimit, or no handle is free.
+HGLOBAL GlobalAlloc(UINT flags, DWORD size);
+
+// Locks `block` and gives a pointer to its first byte, valid until the matching GlobalUnlock.
+// Each call raises the lock count by one. Null for a handle that is not a live block.
+void* GlobalLock(HGLOBAL block);
+
+// Lowers the lock count of `block` by one (not below 0) and gives the count that remains:
+// 0 once the block is unlocked, and 0 for a handle that is not a live block.
+BOOL GlobalUnlock(HGLOBAL block);
+
+// Frees `block`. Gives 0 when it was freed, or `block` itself when it was not: the handle is
+// not a live block, or the block is still locked.
+HGLOBAL GlobalFree(HGLOBAL block);
+
+// The size of `block` in bytes, 0 for a handle that is not a live block.
+DWORD GlobalSize(HGLOBAL block);
+
+// ---------------------------------------------------------------------------------------------
+// Profiles
+
+// Reads the value of `key` in `section` of the profile file `fileName` into `buffer` (at most
+// `size` - 1 bytes and a zero) and gives the number of bytes copied, the zero not counted.
+// Sections and keys are matched without regard to ASCII case, blanks around keys and values
+// are trimmed, lines beginning with ';' are comments, lines end with LF or CRLF; the first
+// section of a name and the first key of a name count. A null `key` asks for the names of the
+// section's keys, each ended by a zero and the list by a second zero (the count includes every
+// zero but the last; a list cut by the buffer ends with two zeros and gives `size` - 2); a null
+// `section` asks for the section names in the same form. `defaultValue` (null meaning "") is
+// copied when the file, the section or the key is missing, or the list would be empty.
+// A double-byte character is never cut in two. A bare `fileName` (no drive, no separator) is
+// taken from the Windows directory; any other name is resolved through the DOS namespace.
+// Never writes the file.
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                            int size, LPCSTR fileName);
+
+// ---------------------------------------------------------------------------------------------
+// System flags
+
+constexpr DWORD WF_PMODE = 0x0001;
+constexpr DWORD WF_CPU286 = 0x0002;
+constexpr DWORD WF_CPU386 = 0x0004;
+constexpr DWORD WF_CPU486 = 0x0008;
+constexpr DWORD WF_STANDARD = 0x0010;
+constexpr DWORD WF_ENHANCED = 0x0020;
+
+// The system's flags: protected mode on a 386 in 386 enhanced mode (WF_PMODE | WF_CPU386 |
+// WF_ENHANCED), or standard mode (WF_PMODE | WF_CPU386 | WF_STANDARD) when the setting
+// QORWIN_MODE is "standard".
+DWORD GetWinFlags();
+
+// ---------------------------------------------------------------------------------------------
+// Hooks for tests
+
+// (Named qorwin::testing; a test that says `using namespace qorwin;` writes ::testing:: for
+// GoogleTest's names.)
+namespace testing {
+
+// Reads QORWIN_DRIVES, QORWIN_WINDIR and the host's working directory again, as at the first
+// use of the namespace: every drive's current directory and the current drive start afresh.
+// Open files stay open.
+void ResetDosNamespace();
+
+// The next `count` calls of GlobalAlloc give 0 as if memory were short (0 ends the refusals).
+void RefuseNextGlobalAllocs(int count);
+
+// The next `count` calls of GlobalLock on live blocks give null (0 ends the refusals).
+void RefuseNextGlobalLocks(int count);
+
+// The number of blocks allocated and not yet freed.
+int LiveGlobalBlocks();
+
+// The number of file handles open.
+int OpenFileHandles();
+
+}  // namespace testing
+
+}  // namespace qorwin
