@@ -1,0 +1,87 @@
+// The container file: a 64-byte header, then one chunk per piece of the source, each a 10-byte
+// chunk header and its payload. Every integer is little-endian; the records are read and written
+// field by field, never through the host's layout.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace tarvolk {
+
+constexpr int32_t kContainerHeaderSize = 64;
+constexpr int32_t kChunkHeaderSize = 10;
+constexpr uint16_t kMethodStored = 0;  // the payload is the piece, unchanged
+constexpr uint16_t kMethodLzss = 2;    // the payload is the piece's LZSS code stream
+constexpr uint16_t kContainerVersion = 2;
+constexpr int32_t kSourceNameSize = 16;
+constexpr int32_t kSignatureSize = 24;
+
+// Written into every container's header and never read back.
+constexpr char kContainerSignature[kSignatureSize] = "Tarvolk QZ container v2";
+
+// The header at offset 0 of a container.
+struct ContainerHeader {
+  char magic[2];          // offset 0: "QZ", no terminating zero
+  uint16_t version;       // offset 2: 2
+  int32_t payloadTotal;   // offset 4: sum of the chunks' payload lengths
+  int32_t sourceSize;     // offset 8: the source's size in bytes
+  int32_t containerSize;  // offset 12: the whole file's size in bytes
+  char sourceName[kSourceNameSize];  // offset 16: base name, zero-terminated, blank-filled
+  int32_t sourceDate;     // offset 32: YYYYMMDD
+  int32_t sourceTime;     // offset 36: HHMMSS, even seconds
+  uint8_t signature[kSignatureSize];  // offset 40: kContainerSignature, zero-padded
+};
+
+// The header in front of each chunk's payload.
+struct ChunkHeader {
+  uint16_t method;        // offset 0: kMethodStored or kMethodLzss
+  int32_t payloadLength;  // offset 2: payload bytes after this header
+  int32_t pieceLength;    // offset 6: source bytes the chunk holds
+};
+
+// A header with the magic, the version, the signature and a blank name field; sizes, date and
+// time are 0 until the writer fills them in.
+ContainerHeader NewContainerHeader();
+
+// Writes `header` as the 64 bytes of a container's header.
+void WriteContainerHeader(const ContainerHeader& header, uint8_t out[kContainerHeaderSize]);
+
+// Reads the 64 bytes of a container's header as they stand; checking them is the caller's part.
+ContainerHeader ReadContainerHeader(const uint8_t in[kContainerHeaderSize]);
+
+// Writes `chunk` as the 10 bytes of a chunk header.
+void WriteChunkHeader(const ChunkHeader& chunk, uint8_t out[kChunkHeaderSize]);
+
+// Reads the 10 bytes of a chunk header as they stand.
+ChunkHeader ReadChunkHeader(const uint8_t in[kChunkHeaderSize]);
+
+// Fills `sourceName` from the source path as the command gave it: first 15 blanks and a zero,
+// then the part after the path's last backslash (found by whole characters, so a trail byte
+// 0x5C does not count), or the whole path when it has none, with its zero. A name longer than
+// 15 bytes is cut to its first 15 bytes (never inside a double-byte character) so that offset
+// 31 stays zero.
+void SetSourceName(ContainerHeader& header, const char* sourcePath);
+
+// The DOS date word (bits 9-15 year - 1980, 5-8 month, 0-4 day) as the decimal YYYYMMDD.
+int32_t DosDateToDecimal(qorwin::WORD date);
+
+// The DOS time word (bits 11-15 hour, 5-10 minute, 0-4 seconds / 2) as the decimal HHMMSS.
+int32_t DosTimeToDecimal(qorwin::WORD time);
+
+// A decimal YYYYMMDD back into a DOS date word; gives back the word that DosDateToDecimal
+// started from. Any value, even a damaged one, gives some word.
+qorwin::WORD DecimalToDosDate(int32_t date);
+
+// A decimal HHMMSS back into a DOS time word; gives back the word that DosTimeToDecimal
+// started from. Any value, even a damaged one, gives some word.
+qorwin::WORD DecimalToDosTime(int32_t time);
+
+// The two texts that the reader shows about a container, in code page 932; each takes the
+// container's name for its %s.
+// "ファイル %s は、\rTarvolk の圧縮ファイルじゃないわ。"
+extern const char kNotContainerText[];
+// "圧縮ファイル %s は、\rこの Tarvolk のバージョンではサポートされてないわ。"
+extern const char kUnsupportedVersionText[];
+
+}  // namespace tarvolk

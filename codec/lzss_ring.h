@@ -1,0 +1,39 @@
+// The coder's storage, shared by every encode and decode and allocated once for the life of the
+// program: the ring and the link tables of the match trees. Used only by the lzss_*.cpp files.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvolk::lzss_detail {
+
+constexpr int32_t kRingSize = 4096;
+constexpr int32_t kRingMask = kRingSize - 1;  // positions advance modulo 4096 by this mask
+constexpr int32_t kLookAhead = 18;            // bytes compared at most, and the longest match
+constexpr int32_t kThreshold = 2;             // a match must be longer than this
+constexpr int32_t kFirstWritePosition = kRingSize - kLookAhead;  // 4078
+constexpr uint16_t kNil = 4096;               // no node, in every link table
+constexpr int32_t kRootBase = 4097;           // the tree of first byte c hangs from 4097 + c
+
+// The ring repeats its first 17 positions after position 4095, so that the 18 bytes that start
+// at any position are read without wrapping.
+constexpr int32_t kRingStorageSize = kRingSize + kLookAhead - 1;  // 4113
+constexpr int32_t kRightChildCount = kRootBase + 256;             // 4096 nodes, a spare, 256 roots
+constexpr int32_t kNodeLinkCount = kRingSize + 1;                 // 4096 nodes and a spare
+
+extern uint8_t Ring[kRingStorageSize];
+extern uint16_t RightChild[kRightChildCount];
+extern uint16_t LeftChild[kNodeLinkCount];
+extern uint16_t Parent[kNodeLinkCount];  // entry 4096 takes harmless writes for a NIL child
+
+// Sets ring positions 0 to 4077 to zero, and positions 4078 to 4112 as well, so that nothing an
+// earlier call left in the ring can reach this one.
+void ClearRing();
+
+// The encoder with an output bound of its own: as LzssEncode, but the stream may grow to
+// `outputCapacity` bytes (and `output` has room for that many) before the encode gives 0.
+// LzssEncode is this with `outputCapacity` = `inputLength`; tests use a larger bound to learn
+// how long a refused stream would have been.
+int32_t EncodeWithCapacity(const uint8_t* input, uint8_t* output, int32_t inputLength,
+                           int32_t outputCapacity);
+
+}  // namespace tarvolk::lzss_detail
