@@ -1,0 +1,87 @@
+// CP932 <-> UTF-8 through iconv. Both directions are checked by converting back: CP932 has
+// characters with two codes (the NEC and IBM extensions) and iconv maps some Unicode
+// characters to look-alikes (U+00A5 to the backslash), and a name that changes on the way back
+// would name another file.
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/kernel/kernel.h"
+
+namespace qorwin {
+namespace {
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (valid()) iconv_close(descriptor_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool valid() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+  std::optional<std::string> Convert(std::string_view input) {
+    if (!valid()) return std::nullopt;
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    std::string output(input.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    size_t used = 0;
+    for (;;) {
+      char* out = output.data() + used;
+      size_t outLeft = output.size() - used;
+      size_t status = iconv(descriptor_, &in, &inLeft, &out, &outLeft);
+      int error = errno;
+      used = output.size() - outLeft;
+      if (status != static_cast<size_t>(-1)) break;
+      // Output full: grow and go on; anything else (an invalid or cut-off sequence) fails.
+      if (error != E2BIG) return std::nullopt;
+      output.resize(output.size() * 2);
+    }
+    // Flush any shift state (none for these code pages, but iconv asks for it).
+    char* out = output.data() + used;
+    size_t outLeft = output.size() - used;
+    if (iconv(descriptor_, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
+      return std::nullopt;
+    }
+    used = output.size() - outLeft;
+    output.resize(used);
+    return output;
+  }
+
+ private:
+  iconv_t descriptor_;
+};
+
+Converter& ToUtf8() {
+  thread_local Converter converter("UTF-8", "CP932");
+  return converter;
+}
+
+Converter& ToCp932() {
+  thread_local Converter converter("CP932", "UTF-8");
+  return converter;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8FromCp932(std::string_view cp932) {
+  std::optional<std::string> utf8 = ToUtf8().Convert(cp932);
+  if (!utf8) return std::nullopt;
+  std::optional<std::string> back = ToCp932().Convert(*utf8);
+  if (!back || *back != cp932) return std::nullopt;
+  return utf8;
+}
+
+std::optional<std::string> Cp932FromUtf8(std::string_view utf8) {
+  std::optional<std::string> cp932 = ToCp932().Convert(utf8);
+  if (!cp932) return std::nullopt;
+  std::optional<std::string> back = ToUtf8().Convert(*cp932);
+  if (!back || *back != utf8) return std::nullopt;
+  return cp932;
+}
+
+}  // namespace qorwin

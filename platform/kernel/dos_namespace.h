@@ -1,0 +1,88 @@
+// The DOS namespace's state and path resolution, shared by the kernel layer's files, drive
+// services and profile reader. Not a public header: the program reaches it through kernel.h.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace qorwin::detail {
+
+constexpr int kDriveCount = 26;
+
+struct Drive {
+  bool mapped = false;
+  std::string root;                  // host directory, no trailing slash ("/" for the host's root)
+  std::vector<std::string> current;  // the current directory: host names below the root
+};
+
+// A DOS path resolved to the host: a drive and the host names below its root.
+struct ResolvedPath {
+  int drive = 0;                   // 0 is A
+  std::vector<std::string> names;  // host (UTF-8) names, every one with an exact CP932 form
+  bool exists = true;              // false when the last name was not found and is kept as given
+};
+
+enum class ResolveStatus { kResolved, kFileNotFound, kPathNotFound };
+
+class DosNamespace {
+ public:
+  // The one namespace of the process, read from the settings and the host's working
+  // directory at its first use.
+  static DosNamespace& Get();
+
+  // Reads the drive table, the Windows directory and the start state again, and makes the
+  // Windows and system directories when they are missing.
+  void Load();
+
+  // Resolves `dosPath` (CP932). kPathNotFound: no drive, or a directory on the way is missing,
+  // ambiguous or unconvertible; kFileNotFound: the same of the last name.
+  ResolveStatus Resolve(std::string_view dosPath, ResolvedPath* resolved) const;
+
+  std::string HostPath(const ResolvedPath& path) const;
+
+  // "C:\NAME\NAME" (or "C:\" at the root) in CP932.
+  std::string DosPath(const ResolvedPath& path) const;
+
+  // The DOS path of an absolute host path, or nothing (see HostPathToDos).
+  std::optional<std::string> DosPathOfHost(const std::string& hostPath) const;
+
+  int current_drive() const { return current_drive_; }
+  void set_current_drive(int drive) { current_drive_ = drive; }
+  Drive& drive(int index) { return drives_[static_cast<size_t>(index)]; }
+  const Drive& drive(int index) const { return drives_[static_cast<size_t>(index)]; }
+
+  // The Windows directory in its DOS form, as configured ("C:\WINDOWS").
+  const std::string& windows_directory() const { return windows_directory_; }
+  std::string system_directory() const { return windows_directory_ + "\\SYSTEM"; }
+
+ private:
+  void LoadDrives();
+  void LoadWindowsDirectory();
+  void LoadStartState();
+  void MakeDirectoryIfMissing(const std::string& dosPath) const;
+  std::optional<std::string> DosPathOfNormalHost(const std::vector<std::string>& names) const;
+
+  std::array<Drive, kDriveCount> drives_;
+  int current_drive_ = 2;
+  bool default_table_ = true;
+  std::string windows_directory_;
+};
+
+// The CP932 form of a host name when it has an exact one and reads as one name in a DOS path
+// (no backslash).
+std::optional<std::string> DosNameOfHost(std::string_view hostName);
+
+// Splits an absolute host path into its names, resolving "." and ".." by name; nothing when
+// the path is not absolute.
+std::optional<std::vector<std::string>> SplitHostPath(std::string_view hostPath);
+
+// The host path of `root` (no trailing slash) and `names` below it.
+std::string JoinHostPath(const std::string& root, const std::vector<std::string>& names,
+                         size_t count);
+
+}  // namespace qorwin::detail

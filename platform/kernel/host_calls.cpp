@@ -1,0 +1,159 @@
+#include "platform/kernel/host_calls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace qorwin::host {
+
+Result<int> Open(const std::string& path, int flags, mode_t mode) {
+  for (;;) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (fd >= 0) return {fd, 0};
+    int error = errno;
+    if (error != EINTR) return {-1, error};
+  }
+}
+
+int Close(int fd) {
+  if (::close(fd) == 0) return 0;
+  return errno;
+}
+
+Result<size_t> Read(int fd, void* buffer, size_t count) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, count);
+    if (n >= 0) return {static_cast<size_t>(n), 0};
+    int error = errno;
+    if (error != EINTR) return {0, error};
+  }
+}
+
+Result<size_t> Write(int fd, const void* buffer, size_t count) {
+  for (;;) {
+    ssize_t n = ::write(fd, buffer, count);
+    if (n >= 0) return {static_cast<size_t>(n), 0};
+    int error = errno;
+    if (error != EINTR) return {0, error};
+  }
+}
+
+Result<off_t> Seek(int fd, off_t offset, int whence) {
+  off_t position = ::lseek(fd, offset, whence);
+  if (position >= 0) return {position, 0};
+  return {-1, errno};
+}
+
+int Truncate(int fd, off_t length) {
+  for (;;) {
+    if (::ftruncate(fd, length) == 0) return 0;
+    int error = errno;
+    if (error != EINTR) return error;
+  }
+}
+
+Result<struct stat> FileStatus(int fd) {
+  Result<struct stat> result;
+  if (::fstat(fd, &result.value) != 0) result.error = errno;
+  return result;
+}
+
+Result<struct stat> PathStatus(const std::string& path, bool followLinks) {
+  Result<struct stat> result;
+  int status = followLinks ? ::stat(path.c_str(), &result.value) : ::lstat(path.c_str(), &result.value);
+  if (status != 0) result.error = errno;
+  return result;
+}
+
+int ClearNonBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return errno;
+  if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
+}
+
+int SetModifiedTime(int fd, time_t seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = seconds;
+  times[1].tv_nsec = 0;
+  if (::futimens(fd, times) == 0) return 0;
+  return errno;
+}
+
+int MakeDirectory(const std::string& path, mode_t mode) {
+  if (::mkdir(path.c_str(), mode) == 0) return 0;
+  return errno;
+}
+
+int Unlink(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return 0;
+  return errno;
+}
+
+Result<std::vector<std::string>> ListDirectory(const std::string& path) {
+  Result<std::vector<std::string>> result;
+  DIR* directory = ::opendir(path.c_str());
+  if (directory == nullptr) {
+    result.error = errno;
+    return result;
+  }
+  for (;;) {
+    errno = 0;
+    const struct dirent* entry = ::readdir(directory);
+    if (entry == nullptr) {
+      result.error = errno;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    result.value.emplace_back(entry->d_name);
+  }
+  ::closedir(directory);
+  return result;
+}
+
+std::optional<std::string> WorkingDirectory() {
+  char* path = ::getcwd(nullptr, 0);
+  if (path == nullptr) return std::nullopt;
+  std::string result(path);
+  std::free(path);
+  return result;
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+std::optional<std::string> ExecutablePath() {
+  std::string buffer(PATH_MAX, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return std::nullopt;
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+std::optional<std::string> HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> scratch(16384);
+  if (::getpwuid_r(::getuid(), &entry, scratch.data(), scratch.size(), &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  if (entry.pw_dir == nullptr || entry.pw_dir[0] != '/') return std::nullopt;
+  return std::string(entry.pw_dir);
+}
+
+}  // namespace qorwin::host

@@ -1,0 +1,74 @@
+// The kernel layer's calls into Linux, one wrapper per call. Each wrapper retries EINTR where
+// the call may be retried, captures errno at once and gives it back with the result, so that
+// the callers can map it to the old platform's results without errno changing under them.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qorwin::host {
+
+// A call's value and the errno it left (0 when it succeeded).
+template <typename Value>
+struct Result {
+  Value value{};
+  int error = 0;
+  bool ok() const { return error == 0; }
+};
+
+// open(2) with O_CLOEXEC added.
+Result<int> Open(const std::string& path, int flags, mode_t mode);
+
+// close(2); not retried on EINTR, as the descriptor is gone either way on Linux.
+int Close(int fd);
+
+// One read(2).
+Result<size_t> Read(int fd, void* buffer, size_t count);
+
+// One write(2).
+Result<size_t> Write(int fd, const void* buffer, size_t count);
+
+// lseek(2).
+Result<off_t> Seek(int fd, off_t offset, int whence);
+
+// ftruncate(2).
+int Truncate(int fd, off_t length);
+
+// fstat(2).
+Result<struct stat> FileStatus(int fd);
+
+// stat(2), or lstat(2) when `followLinks` is false.
+Result<struct stat> PathStatus(const std::string& path, bool followLinks);
+
+// Clears O_NONBLOCK on `fd` (fcntl F_GETFL / F_SETFL).
+int ClearNonBlocking(int fd);
+
+// Sets the last-write time of `fd` to `seconds` since the epoch; the access time stays.
+int SetModifiedTime(int fd, time_t seconds);
+
+// mkdir(2).
+int MakeDirectory(const std::string& path, mode_t mode);
+
+// unlink(2).
+int Unlink(const std::string& path);
+
+// The names in directory `path`, without "." and "..".
+Result<std::vector<std::string>> ListDirectory(const std::string& path);
+
+// getcwd(3).
+std::optional<std::string> WorkingDirectory();
+
+// realpath(3).
+std::optional<std::string> RealPath(const std::string& path);
+
+// The running executable's path, from /proc/self/exe.
+std::optional<std::string> ExecutablePath();
+
+// The home directory: $HOME, or the password database's entry for this user.
+std::optional<std::string> HomeDirectory();
+
+}  // namespace qorwin::host
