@@ -1,0 +1,91 @@
+// Display drivers: what shows the program's top-level windows to a person, or keeps them in
+// memory when there is nobody. A driver is a small table of operations chosen by name at
+// start-up; an operation a driver lacks is null in its table, and callers skip it.
+//
+// The user layer owns every top-level window's Surface and tells the driver about it; the
+// driver never draws into a Surface itself.
+//
+// Platform settings, read from the environment when the driver is chosen:
+//   QORWIN_DISPLAY    "headless" or "x11". Without it: x11 when DISPLAY is set and an x11
+//                     driver is built in, headless otherwise.
+//   QORWIN_SNAPSHOTS  a directory (headless): every box and dialog is written there as a PNG
+//                     file "NNNN-kind.png" when it is shown, numbered from 0001 in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/types.h"
+
+namespace qorwin {
+
+struct DisplayDriver {
+  const char* name;
+
+  // False when a person can answer modal boxes and dialogs on this display; true when the
+  // user layer must answer them itself by its box policy (the headless driver).
+  bool answersModalByPolicy;
+
+  // Opens the display. False when it cannot be reached. May be null.
+  bool (*start)();
+  // Closes the display. May be null.
+  void (*stop)();
+
+  // A top-level window has been made, with `surface` as its framebuffer (alive until
+  // windowDestroyed) and `caption` (CP932) as its title.
+  void (*windowCreated)(HWND window, const Surface* surface, LPCSTR caption);
+  void (*windowDestroyed)(HWND window);
+  // The window is now shown (`visible`), minimized (`minimized`), at `frame` (screen pixels).
+  void (*windowStateChanged)(HWND window, bool visible, bool minimized, RECT frame);
+  // The window's title is now `caption` (CP932).
+  void (*windowCaptionChanged)(HWND window, LPCSTR caption);
+  // Pixels of `area` (surface coordinates) of the window's surface have changed.
+  void (*surfaceChanged)(HWND window, const Surface& surface, RECT area);
+
+  // A message box or dialog has been laid out and painted in `surface` and is about to wait
+  // for an answer; `kind` is a short word such as "messagebox" or "dialog".
+  void (*modalShown)(HWND window, const Surface& surface, const char* kind);
+
+  // Sounds the beep `type` (MessageBeep's argument).
+  void (*beep)(UINT type);
+
+  // The file descriptor of the display's connection, for the program's loops to watch, or -1.
+  int (*connectionFd)();
+  // Handles whatever the connection has delivered (called when connectionFd is readable).
+  void (*processEvents)();
+};
+
+// The driver named `name` ("headless", "x11"), or null when no such driver is built in.
+const DisplayDriver* FindDisplayDriver(const char* name);
+
+// The driver of this run, chosen at the first call by the settings above; an unknown or
+// missing driver name says so on stderr once and gives the headless driver.
+const DisplayDriver& CurrentDisplayDriver();
+
+// Writes `surface` as a PNG file (8-bit RGB) at the host path `path`. False, with nothing
+// left at `path` but perhaps a partial file removed again, when it cannot be written or the
+// surface is empty.
+bool WriteSurfacePng(const Surface& surface, const char* path);
+
+// The headless driver's view of the windows it was told about.
+namespace headless {
+
+// The framebuffer of top-level window `window`, or null when the driver does not know it.
+const Surface* WindowSurface(HWND window);
+
+// The host paths of the snapshots written so far in this run, in order.
+std::vector<std::string> SnapshotPaths();
+
+}  // namespace headless
+
+namespace testing {
+
+// Chooses the driver again from the settings and restarts the snapshot numbering, as at the
+// start of a run.
+void ResetDisplay();
+
+}  // namespace testing
+
+}  // namespace qorwin
