@@ -1,25 +1,12 @@
-// How the platform's standard controls and icons look. The control procedures
+// How the platform's standard controls look. The control procedures
 // (static_control.cpp, button_control.cpp) decide when to paint and with which state; the
 // pixels come from the functions declared here. Their bodies live in control_paint.cpp, which
 // belongs to the painting side of the platform (the gdi's engineer fills it in).
 #pragma once
 
-#include <string_view>
-
 #include "platform/types.h"
 
 namespace qorwin {
-
-// An icon's picture: the text of a program's ICON resource, or one of the platform's own icons.
-struct IconPicture {
-  std::string_view resourceText;  // the resource's text; empty for a platform icon
-  WORD platformIcon;              // 32512 application, 32513 hand, 32514 question,
-                                  // 32515 exclamation, 32516 asterisk; 0 for a resource icon
-};
-
-// Draws `icon` (SM_CXICON by SM_CYICON pixels) with its upper-left corner at (x, y) of `dc`.
-// DrawIcon comes here.
-void PaintIconPicture(HDC dc, int x, int y, const IconPicture& icon);
 
 // A STATIC control about to be painted. `dc` is clipped to the part to paint; `background` is
 // the brush the parent gave for WM_CTLCOLOR CTLCOLOR_STATIC (its text colours are already set

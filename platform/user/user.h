@@ -689,18 +689,13 @@ inline const LPCSTR IDI_ASTERISK = MAKEINTRESOURCE(32516);
 // platform has only the standard cursors, and any instance's request for one of them gives it.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 
-// The icon `name`: with a null instance one of the platform's (IDI_HAND ...), otherwise the
-// program's ICON resource of that name (a text name, or "#n" / MAKEINTRESOURCE(n) for number
-// n). The same handle comes back for the same icon; icons live as long as the program. Null
-// when there is no such icon.
+// The icon `name`: one of the platform's (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION,
+// IDI_ASTERISK, whatever the instance), or the program's ICON resource of that name (the gdi's
+// LoadIconResource). The same handle comes back for the same icon; icons live as long as the
+// program. Null when there is no such icon.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 
-// Draws `icon` (SM_CXICON by SM_CYICON pixels) with its upper-left corner at (x, y).
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
-
-// Fills `rect` (right and bottom excluded) with `brush`, leaving the DC's selections as they
-// were. The brush's pattern is aligned to the DC's brush origin.
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// DrawIcon, FillRect, DrawText and the other drawing helpers live in platform/gdi/gdi.h.
 
 // ---------------------------------------------------------------------------------------------
 // Painting
@@ -982,10 +977,12 @@ void MapDialogRect(HWND dialog, RECT* rect);
 // MAKELONG(average character width, character height) of the system font: 8 by 16.
 LONG GetDialogBaseUnits();
 
-// What a modal loop (a dialog or a message box) does when it has no message to handle. The
-// default handler answers as there is no user: a message box with the policy of MessageBox, a
-// dialog by pressing Enter once (logged to standard error). A display with a user sets an
-// empty handler: the loop then waits for input. `modalWindow` is the box or the dialog.
+// What a modal loop (a dialog or a message box) does when it has no message to handle, after
+// the display has been told of the painted box or dialog. The default handler depends on the
+// display driver: one that answers modal windows by policy (headless) answers a message box
+// with the policy of MessageBox and a dialog by pressing Enter once (logged to standard
+// error); with a display that has a user, the loop waits for input. A handler set here (tests
+// press keys with it) replaces that; an empty one waits. `modalWindow` is the box or dialog.
 using ModalIdleHandler = std::function<void(HWND modalWindow)>;
 void SetModalIdleHandler(ModalIdleHandler handler);
 // Back to the default handler.
