@@ -299,6 +299,10 @@ ResolveStatus DosNamespace::Resolve(std::string_view dosPath, ResolvedPath* reso
     switch (FindName(HostPath(result), *hostName, &found)) {
       case Match::kFound:
         result.names.push_back(std::move(found));
+        if (!last) {
+          host::Result<struct stat> status = host::PathStatus(HostPath(result), true);
+          if (!status.ok() || !S_ISDIR(status.value.st_mode)) return ResolveStatus::kPathNotFound;
+        }
         break;
       case Match::kAmbiguous:
         return notFound;
