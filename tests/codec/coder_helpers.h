@@ -1,0 +1,20 @@
+// Small helpers shared by the coder's tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvolk::testing_support {
+
+// The bytes written in hex, two digits each, blanks between ("06 DC FF").
+std::vector<uint8_t> Hex(const std::string& text);
+
+// The bytes of a text, without its zero.
+std::vector<uint8_t> Ascii(const std::string& text);
+
+// Runs an encode and a decode of noise, so that the coder's ring and trees hold what an earlier
+// call leaves behind; a result must not depend on it.
+void LeaveCoderDirty();
+
+}  // namespace tarvolk::testing_support
