@@ -1,0 +1,318 @@
+#include "platform/user/channel/channel_server.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/user/channel/directory_lock.h"
+#include "platform/user/channel/exit_cleanup.h"
+#include "platform/user/channel/frame.h"
+#include "platform/user/channel/peer_credentials.h"
+#include "platform/user/channel/runtime_directory.h"
+#include "platform/user/channel/socket_directory.h"
+#include "platform/user/channel/unique_fd.h"
+
+namespace qorwin::channel {
+namespace {
+
+// More connections than this at once are answered Busy, so that a flood of idle peers cannot
+// use up the program's descriptors.
+constexpr size_t kMaxConnections = 256;
+// Accepted per callback, so that a flood of connections leaves the loop time for other work.
+constexpr int kAcceptsPerCallback = 64;
+// A frame is never longer than this; reading stops there.
+constexpr size_t kMaxFrameSize = kHeaderSize + kMaxBodySize;
+
+struct Connection {
+  UniqueFd socket;
+  int watchId = -1;
+  std::vector<uint8_t> buffer;  // bytes received and not yet handled
+  bool handling = false;        // its request's handler is running
+};
+
+// Sends `reply` without waiting. A peer that has gone or stopped reading simply misses it.
+bool SendReply(int socket, ReplyStatus status, int32_t result = 0) {
+  const auto frame = EncodeReply(Reply{status, result});
+  ssize_t sent;
+  do {
+    sent = ::send(socket, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (sent < 0 && errno == EINTR);
+  return sent == static_cast<ssize_t>(frame.size());
+}
+
+}  // namespace
+
+struct ChannelServer::Core : std::enable_shared_from_this<Core> {
+  FdWatcher watcher;
+  MessageHandler onMessage;
+  WindowQuery hasWindow;
+
+  bool running = false;
+  pid_t owner = 0;  // a forked child must not remove its parent's socket
+  std::string socketPath;
+  dev_t socketDevice = 0;
+  ino_t socketInode = 0;
+  int exitSlot = -1;
+  UniqueFd listener;
+  int listenerWatch = -1;
+  int nextConnectionId = 1;
+  std::map<int, std::shared_ptr<Connection>> connections;
+
+  bool Start(std::string* error);
+  void Stop();
+  void OnListenerReadable();
+  void OnConnectionReadable(int id);
+  void ServeBuffered(int id, const std::shared_ptr<Connection>& connection, bool ended);
+  Reply Handle(const Request& request);
+  bool Watch(int id, Connection* connection);
+  void Close(int id);
+  // Whether `connection` is still the live connection `id` of a running server.
+  bool StillServing(int id, const std::shared_ptr<Connection>& connection) const;
+};
+
+bool ChannelServer::Core::Start(std::string* error) {
+  std::string directory;
+  if (!OpenRuntimeDirectory(&directory, error)) return false;
+  DirectoryLock lock(directory, error);
+  if (!lock.Locked()) return false;
+  RemoveStaleSocketsLocked(directory);
+
+  // What is left under our process id is a live socket of another server in this process.
+  const std::string base = directory + "/" + std::to_string(::getpid());
+  std::string path = base + ".sock";
+  struct stat existing;
+  for (int suffix = 1; ::lstat(path.c_str(), &existing) == 0; ++suffix) {
+    if (suffix > 1000) {
+      *error = "no free socket name in " + directory;
+      return false;
+    }
+    path = base + "-" + std::to_string(suffix) + ".sock";
+  }
+  sockaddr_un address;
+  socklen_t length;
+  if (!MakeSocketAddress(path, &address, &length, error)) return false;
+
+  UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!socket.Valid()) {
+    *error = std::string("cannot create the channel socket: ") + std::strerror(errno);
+    return false;
+  }
+  // The socket file takes its mode from the umask; only its owner may connect.
+  const mode_t previousMask = ::umask(0177);
+  const int bound = ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), length);
+  const int bindError = errno;
+  ::umask(previousMask);
+  if (bound != 0) {
+    *error = "cannot bind the channel socket " + path + ": " + std::strerror(bindError);
+    return false;
+  }
+  struct stat created;
+  if (::lstat(path.c_str(), &created) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0) {
+    *error = "cannot listen on the channel socket " + path + ": " + std::strerror(errno);
+    ::unlink(path.c_str());
+    return false;
+  }
+
+  std::weak_ptr<Core> weak = weak_from_this();
+  const int watch = watcher.add(socket.Get(), [weak] {
+    if (auto core = weak.lock()) core->OnListenerReadable();
+  });
+  if (watch < 0) {
+    *error = "the event loop cannot watch the channel socket";
+    ::unlink(path.c_str());
+    return false;
+  }
+  listener = std::move(socket);
+  listenerWatch = watch;
+  socketPath = path;
+  socketDevice = created.st_dev;
+  socketInode = created.st_ino;
+  owner = ::getpid();
+  exitSlot = RemoveSocketAtExit(path, created.st_dev, created.st_ino);
+  running = true;
+  return true;
+}
+
+void ChannelServer::Core::Stop() {
+  if (!running) return;
+  running = false;
+  watcher.remove(listenerWatch);
+  listenerWatch = -1;
+  listener.Reset();
+  // Taken out first: removing a watch must not find the table half changed.
+  std::map<int, std::shared_ptr<Connection>> closing;
+  closing.swap(connections);
+  for (auto& [id, connection] : closing) {
+    if (connection->watchId >= 0) watcher.remove(connection->watchId);
+    connection->watchId = -1;
+    // A connection whose handler runs keeps its socket for the reply.
+    if (!connection->handling) connection->socket.Reset();
+  }
+  ForgetSocketAtExit(exitSlot);
+  exitSlot = -1;
+  if (owner == ::getpid()) RemoveOwnSocket(socketPath.c_str(), socketDevice, socketInode);
+  socketPath.clear();
+}
+
+void ChannelServer::Core::OnListenerReadable() {
+  for (int accepted = 0; running && accepted < kAcceptsPerCallback; ++accepted) {
+    const int fd = ::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // nothing more waiting, or no descriptor left: the loop will call again
+    }
+    UniqueFd socket(fd);
+    if (!PeerIsThisUser(fd)) {
+      SendReply(fd, ReplyStatus::Refused);
+      continue;
+    }
+    if (connections.size() >= kMaxConnections) {
+      SendReply(fd, ReplyStatus::Busy);
+      continue;
+    }
+    auto connection = std::make_shared<Connection>();
+    connection->socket = std::move(socket);
+    const int id = nextConnectionId++;
+    if (!Watch(id, connection.get())) continue;
+    connections.emplace(id, std::move(connection));
+  }
+}
+
+bool ChannelServer::Core::Watch(int id, Connection* connection) {
+  std::weak_ptr<Core> weak = weak_from_this();
+  connection->watchId = watcher.add(connection->socket.Get(), [weak, id] {
+    if (auto core = weak.lock()) core->OnConnectionReadable(id);
+  });
+  return connection->watchId >= 0;
+}
+
+void ChannelServer::Core::Close(int id) {
+  auto found = connections.find(id);
+  if (found == connections.end()) return;
+  std::shared_ptr<Connection> connection = std::move(found->second);
+  connections.erase(found);
+  if (connection->watchId >= 0) watcher.remove(connection->watchId);
+  connection->watchId = -1;
+  connection->socket.Reset();
+}
+
+bool ChannelServer::Core::StillServing(int id, const std::shared_ptr<Connection>& connection) const {
+  if (!running) return false;
+  auto found = connections.find(id);
+  return found != connections.end() && found->second == connection;
+}
+
+void ChannelServer::Core::OnConnectionReadable(int id) {
+  auto found = connections.find(id);
+  if (found == connections.end()) return;
+  std::shared_ptr<Connection> connection = found->second;
+  if (connection->handling) return;
+
+  bool ended = false;
+  uint8_t chunk[1024];
+  while (connection->buffer.size() <= kMaxFrameSize) {
+    // One byte past the longest frame is enough to tell an overlong one.
+    const size_t room = kMaxFrameSize + 1 - connection->buffer.size();
+    const ssize_t received =
+        ::recv(connection->socket.Get(), chunk, room < sizeof chunk ? room : sizeof chunk, 0);
+    if (received > 0) {
+      connection->buffer.insert(connection->buffer.end(), chunk, chunk + received);
+      continue;
+    }
+    if (received == 0) {
+      ended = true;
+      break;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+    Close(id);  // reset by the peer, or worse
+    return;
+  }
+  ServeBuffered(id, connection, ended);
+}
+
+void ChannelServer::Core::ServeBuffered(int id, const std::shared_ptr<Connection>& connection,
+                                        bool ended) {
+  for (;;) {
+    Request request;
+    size_t frameSize = 0;
+    const DecodeResult decoded = DecodeRequest(connection->buffer, &request, &frameSize);
+    if (decoded == DecodeResult::Incomplete) {
+      if (!ended) {
+        // Wait for the rest; the watch was dropped while a handler ran.
+        if (connection->watchId < 0 && !Watch(id, connection.get())) Close(id);
+        return;
+      }
+      // The peer stopped sending in the middle of a frame.
+      if (!connection->buffer.empty()) SendReply(connection->socket.Get(), ReplyStatus::Malformed);
+      Close(id);
+      return;
+    }
+    if (decoded != DecodeResult::Complete) {
+      // Framing is lost: answer, and hang up.
+      SendReply(connection->socket.Get(), StatusForDecodeFailure(decoded));
+      Close(id);
+      return;
+    }
+    connection->buffer.erase(connection->buffer.begin(),
+                             connection->buffer.begin() + static_cast<ptrdiff_t>(frameSize));
+
+    // Not read again while its handler runs; the loop may be run from inside the handler.
+    if (connection->watchId >= 0) watcher.remove(connection->watchId);
+    connection->watchId = -1;
+    connection->handling = true;
+    const Reply reply = Handle(request);
+    connection->handling = false;
+
+    if (!StillServing(id, connection)) {
+      // Stopped, or the connection dropped, while the handler ran; the peer may still listen.
+      if (connection->socket.Valid()) SendReply(connection->socket.Get(), reply.status, reply.result);
+      connection->socket.Reset();
+      return;
+    }
+    if (!SendReply(connection->socket.Get(), reply.status, reply.result)) {
+      Close(id);
+      return;
+    }
+  }
+}
+
+Reply ChannelServer::Core::Handle(const Request& request) {
+  if (request.kind == FrameKind::FindWindow) {
+    if (hasWindow && hasWindow(request.className)) return Reply{ReplyStatus::Ok, 1};
+    return Reply{ReplyStatus::NoSuchWindow, 0};
+  }
+  if (!onMessage) return Reply{ReplyStatus::NoSuchWindow, 0};
+  const std::optional<int32_t> result =
+      onMessage(request.className, request.message, request.wParam, request.text);
+  if (!result) return Reply{ReplyStatus::NoSuchWindow, 0};
+  return Reply{ReplyStatus::Ok, *result};
+}
+
+ChannelServer::ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow)
+    : core_(std::make_shared<Core>()) {
+  core_->watcher = std::move(watcher);
+  core_->onMessage = std::move(onMessage);
+  core_->hasWindow = std::move(hasWindow);
+}
+
+ChannelServer::~ChannelServer() { core_->Stop(); }
+
+bool ChannelServer::Start(std::string* error) {
+  if (core_->running) return true;
+  return core_->Start(error);
+}
+
+void ChannelServer::Stop() { core_->Stop(); }
+
+bool ChannelServer::Running() const { return core_->running; }
+
+std::string ChannelServer::SocketPath() const { return core_->socketPath; }
+
+}  // namespace qorwin::channel

@@ -1,0 +1,68 @@
+// The receiving end of the inter-program channel: a running program's socket, through which
+// other programs of the same user deliver messages to its windows.
+//
+// The server never blocks the program's thread. It hands the descriptors it wants watched to the
+// owner's event loop through a FdWatcher, and does its work in the callbacks: it accepts,
+// buffers partial requests, and calls the owner's handler once a request is complete. The handler
+// may run for a long time and may run the event loop itself; a request arriving on another
+// connection meanwhile is served inside it, while the connection whose request is running is not
+// read again until that request has been answered.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qorwin::channel {
+
+// How the server asks the owner's event loop to watch a descriptor. `add` starts watching `fd`
+// and runs `onReadable` each time the loop finds it readable or hung up; it gives an id for
+// `remove`, or a negative number when it cannot. Both may be called from inside any callback.
+struct FdWatcher {
+  std::function<int(int fd, std::function<void()> onReadable)> add;
+  std::function<void(int id)> remove;
+};
+
+// Delivers a message to the program's window of class `className`: gives the message's 32-bit
+// result, or nullopt when the program has no window of that class. `className` and `text` are
+// followed by a zero byte (text.data() may be handed on as a zero-terminated text) and stay valid
+// until the handler returns.
+using MessageHandler = std::function<std::optional<int32_t>(
+    std::string_view className, uint16_t message, uint16_t wParam, std::string_view text)>;
+
+// Whether the program has a window of class `className`.
+using WindowQuery = std::function<bool(std::string_view className)>;
+
+class ChannelServer {
+ public:
+  ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow);
+  // Stops the server (see Stop).
+  ~ChannelServer();
+  ChannelServer(const ChannelServer&) = delete;
+  ChannelServer& operator=(const ChannelServer&) = delete;
+
+  // Opens the channel directory, removes the sockets of programs that have gone, and creates
+  // and watches this program's socket. Gives false with a message in `error` when the directory
+  // is unsafe or the socket cannot be made; the server then stays stopped. True at once when
+  // already running. The socket is also removed if the program ends through exit().
+  bool Start(std::string* error);
+
+  // Stops watching, closes every connection and removes the socket. A request whose handler is
+  // running at that moment is still answered when the handler returns. Safe to call from inside
+  // a handler, and more than once.
+  void Stop();
+
+  bool Running() const;
+
+  // The path of the socket while running, otherwise empty.
+  std::string SocketPath() const;
+
+ private:
+  struct Core;
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace qorwin::channel

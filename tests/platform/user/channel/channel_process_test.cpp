@@ -1,0 +1,226 @@
+// The channel between real processes: programs that end through exit() or die, and peers that
+// belong to another user.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <filesystem>
+#include <string>
+
+#include "platform/user/channel/channel_client.h"
+#include "platform/user/channel/channel_server.h"
+#include "tests/platform/user/channel/channel_test_support.h"
+
+namespace qorwin::channel {
+namespace {
+
+using testing::Bytes;
+using testing::PollLoop;
+using testing::RequestFrame;
+using testing::ServerThread;
+
+constexpr uint16_t kCommand = 0x0111;
+constexpr uint16_t kSystemCommand = 0x0112;
+constexpr uid_t kOtherUser = 65534;
+constexpr int32_t kChildResult = 7;
+
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(std::filesystem::symlink_status(path));
+}
+
+enum class Ending {
+  Exit,  // serves until a system command arrives, then calls exit(code) with the server running
+  Die,   // ends at once without any clean-up, as a crashed program does
+};
+
+struct ChildProgram {
+  pid_t pid = -1;
+  std::string socketPath;  // empty when the child's server did not start
+};
+
+// Starts a program in a child process whose "Tarvolk" window answers every message with
+// kChildResult and a system command with 0. With `runAs`, the child first becomes that user and
+// uses `runtimeDirectory` as its channel directory. Must be called while the test has no other
+// threads.
+ChildProgram StartChildProgram(Ending ending, int exitCode, std::optional<uid_t> runAs = {},
+                               const std::string& runtimeDirectory = "") {
+  int report[2];
+  EXPECT_EQ(::pipe2(report, O_CLOEXEC), 0);
+  ChildProgram child;
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    ::close(report[0]);
+    if (runAs) {
+      if (::setgid(*runAs) != 0 || ::setuid(*runAs) != 0) ::_exit(120);
+      ::setenv("QORWIN_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
+    }
+    PollLoop loop;
+    bool closing = false;
+    ChannelServer server(
+        loop.Watcher(),
+        [&](std::string_view className, uint16_t message, uint16_t,
+            std::string_view) -> std::optional<int32_t> {
+          if (className != "Tarvolk") return std::nullopt;
+          if (message != kSystemCommand) return kChildResult;
+          closing = true;
+          return 0;
+        },
+        [](std::string_view className) { return className == "Tarvolk"; });
+    std::string error;
+    const std::string line = server.Start(&error) ? server.SocketPath() + "\n" : "\n";
+    if (::write(report[1], line.data(), line.size()) < 0) ::_exit(121);
+    if (ending == Ending::Die) ::_exit(exitCode);
+    while (!closing) loop.RunOnce(-1);
+    std::exit(exitCode);
+  }
+  ::close(report[1]);
+  char byte;
+  while (::read(report[0], &byte, 1) == 1 && byte != '\n') child.socketPath.push_back(byte);
+  ::close(report[0]);
+  return child;
+}
+
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+class ChannelProcessTest : public testing::ChannelTest {};
+
+class ProgramEndingThroughExit : public testing::ChannelTest,
+                                 public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgramEndingThroughExit, AnswersThenItsSocketIsGone) {
+  const ChildProgram child = StartChildProgram(Ending::Exit, GetParam());
+  ASSERT_FALSE(child.socketPath.empty());
+  EXPECT_TRUE(Exists(child.socketPath));
+
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2001, "A B", &result, kNoTimeout, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, kChildResult);
+  EXPECT_EQ(SendToWindow("Tarvolk", kSystemCommand, 199, "", &result, kNoTimeout, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, 0);
+
+  EXPECT_EQ(WaitForExit(child.pid), GetParam() & 0xFF);
+  EXPECT_FALSE(Exists(child.socketPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitCodes, ProgramEndingThroughExit, ::testing::Values(0, 9999));
+
+TEST_F(ChannelProcessTest, SocketOfAProgramThatDiedIsRemovedBySenders) {
+  const ChildProgram child = StartChildProgram(Ending::Die, 3);
+  ASSERT_FALSE(child.socketPath.empty());
+  EXPECT_EQ(WaitForExit(child.pid), 3);
+  ASSERT_TRUE(Exists(child.socketPath));
+
+  std::string found;
+  std::string failure;
+  EXPECT_EQ(FindProgramWithWindow("Tarvolk", &found, kNoTimeout, &failure),
+            ChannelStatus::NoProgram) << failure;
+  EXPECT_FALSE(Exists(child.socketPath));
+}
+
+TEST_F(ChannelProcessTest, SocketOfAProgramThatDiedIsRemovedByTheNextProgram) {
+  const ChildProgram child = StartChildProgram(Ending::Die, 0);
+  ASSERT_FALSE(child.socketPath.empty());
+  EXPECT_EQ(WaitForExit(child.pid), 0);
+  ASSERT_TRUE(Exists(child.socketPath));
+
+  ServerThread server;
+  server.Start([](std::string_view, uint16_t, uint16_t, std::string_view) { return 5; });
+  ASSERT_TRUE(server.Started()) << server.Error();
+  EXPECT_FALSE(Exists(child.socketPath));
+  int32_t result = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 1, "", &result), ChannelStatus::Ok);
+  EXPECT_EQ(result, 5);
+}
+
+TEST_F(ChannelProcessTest, SenderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
+  int calls = 0;
+  ServerThread server;
+  server.Start([&](std::string_view, uint16_t, uint16_t, std::string_view) {
+    ++calls;
+    return 1;
+  });
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  // Open the way past the private directory and the socket's mode, so that only the server's
+  // own check of its peer stands between the other user and the program.
+  ASSERT_EQ(::chmod(temporary_.Path().c_str(), 0711), 0);
+  const std::string open = temporary_.Path() + "/open";
+  ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+  const std::string reachable = open + "/program.sock";
+  ASSERT_EQ(::link(server.SocketPath().c_str(), reachable.c_str()), 0);
+  ASSERT_EQ(::chmod(reachable.c_str(), 0666), 0);
+
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, reachable.c_str(), sizeof address.sun_path - 1);
+  const Bytes frame = RequestFrame(kCommand, 2001, "A B");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Plain system calls only: the test has another thread running.
+    if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(120);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(121);
+    ::send(socket, frame.data(), frame.size(), MSG_NOSIGNAL);
+    uint8_t reply[kReplySize];
+    size_t have = 0;
+    while (have < kReplySize) {
+      const ssize_t received = ::recv(socket, reply + have, kReplySize - have, 0);
+      if (received <= 0) ::_exit(122);
+      have += static_cast<size_t>(received);
+    }
+    ::_exit(reply[kHeaderSize]);  // the reply's status
+  }
+  EXPECT_EQ(WaitForExit(pid), static_cast<int>(ReplyStatus::Refused));
+
+  int32_t result = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 1, "", &result), ChannelStatus::Ok);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ChannelProcessTest, ProgramOfAnotherUserIsNotSentTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
+  ASSERT_EQ(::chmod(temporary_.Path().c_str(), 0711), 0);
+  const std::string foreign = temporary_.Path() + "/foreign";
+  ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(foreign.c_str(), kOtherUser, kOtherUser), 0);
+  const ChildProgram child = StartChildProgram(Ending::Exit, 0, kOtherUser, foreign);
+  ASSERT_FALSE(child.socketPath.empty());
+
+  Reply reply;
+  std::string failure;
+  EXPECT_EQ(ExchangeWithProgram(child.socketPath,
+                                Request{FrameKind::SendMessage, "Tarvolk", kCommand, 2001, "A B"},
+                                &reply, kNoTimeout, &failure),
+            ChannelStatus::ChannelFailure);
+  EXPECT_NE(failure.find("belongs to uid 65534"), std::string::npos) << failure;
+
+  // Planted among this user's own programs, it is still not sent to.
+  ASSERT_EQ(::mkdir(RuntimeDirectory().c_str(), 0700), 0);
+  ASSERT_EQ(::link(child.socketPath.c_str(), (RuntimeDirectory() + "/1.sock").c_str()), 0);
+  int32_t result = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2001, "A B", &result, kNoTimeout, &failure),
+            ChannelStatus::ChannelFailure);
+  EXPECT_NE(failure.find("belongs to uid 65534"), std::string::npos) << failure;
+
+  ::kill(child.pid, SIGKILL);
+  WaitForExit(child.pid);
+}
+
+}  // namespace
+}  // namespace qorwin::channel

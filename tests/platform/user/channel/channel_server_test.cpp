@@ -1,0 +1,457 @@
+// The server and the sender together over real sockets, the server running its own loop on a
+// thread of its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <future>
+#include <latch>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/user/channel/channel_client.h"
+#include "platform/user/channel/channel_server.h"
+#include "tests/platform/user/channel/channel_test_support.h"
+
+namespace qorwin::channel {
+namespace {
+
+using testing::Bytes;
+using testing::RawConnection;
+using testing::RequestFrame;
+using testing::ServerThread;
+
+constexpr uint16_t kCommand = 0x0111;
+
+// The program of most tests: its "Tarvolk" window answers with the number in the text times
+// 1000 plus wParam, and counts what it is sent.
+struct CountingProgram {
+  std::atomic<int> calls{0};
+  std::atomic<bool> textEndsInZero{true};
+
+  MessageHandler Handler() {
+    return [this](std::string_view className, uint16_t, uint16_t wParam,
+                  std::string_view text) -> std::optional<int32_t> {
+      if (className != "Tarvolk") return std::nullopt;
+      ++calls;
+      if (text.data()[text.size()] != '\0') textEndsInZero = false;
+      return std::stoi(std::string(text)) * 1000 + wParam;
+    };
+  }
+};
+
+class ChannelServerTest : public testing::ChannelTest {};
+
+TEST_F(ChannelServerTest, DeliversToTheWindowOfTheClassAndFindsIt) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 7, "3", &result, kNoTimeout, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, 3007);
+  EXPECT_TRUE(program.textEndsInZero);
+
+  std::string found;
+  EXPECT_EQ(FindProgramWithWindow("Tarvolk", &found), ChannelStatus::Ok);
+  EXPECT_EQ(found, server.SocketPath());
+
+  EXPECT_EQ(FindProgramWithWindow("Tarvolk_Screen", &found), ChannelStatus::NoProgram);
+  EXPECT_EQ(SendToWindow("Other", kCommand, 7, "3", &result), ChannelStatus::NoProgram);
+  EXPECT_EQ(program.calls, 1);
+}
+
+TEST_F(ChannelServerTest, NoRunningProgramIsNoProgram) {
+  int32_t result = 123;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2001, "A B", &result), ChannelStatus::NoProgram);
+  EXPECT_EQ(result, 123);
+  std::string found;
+  EXPECT_EQ(FindProgramWithWindow("Tarvolk", &found), ChannelStatus::NoProgram);
+}
+
+TEST_F(ChannelServerTest, ManyClientsAtOnceEachGetTheirOwnAnswer) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  constexpr int kClients = 50;
+  std::latch together(kClients);
+  std::vector<ChannelStatus> statuses(kClients, ChannelStatus::ChannelFailure);
+  std::vector<int32_t> results(kClients, -1);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      together.arrive_and_wait();
+      statuses[i] = SendToWindow("Tarvolk", kCommand, static_cast<uint16_t>(i),
+                                 std::to_string(i), &results[i]);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  for (int i = 0; i < kClients; ++i) {
+    EXPECT_EQ(statuses[i], ChannelStatus::Ok) << "client " << i;
+    EXPECT_EQ(results[i], i * 1000 + i) << "client " << i;
+  }
+  EXPECT_EQ(program.calls, kClients);
+}
+
+TEST_F(ChannelServerTest, SocketAndDirectoryArePrivateWhateverTheUmask) {
+  const mode_t previous = ::umask(0);
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  ::umask(previous);
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  struct stat info;
+  ASSERT_EQ(::lstat(server.SocketPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::lstat(RuntimeDirectory().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(ChannelServerTest, StoppingRemovesTheSocket) {
+  CountingProgram program;
+  std::string path;
+  {
+    ServerThread server;
+    server.Start(program.Handler());
+    ASSERT_TRUE(server.Started()) << server.Error();
+    path = server.SocketPath();
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+}
+
+TEST_F(ChannelServerTest, RefusesAnUnsafeDirectory) {
+  ASSERT_EQ(::mkdir(RuntimeDirectory().c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(RuntimeDirectory().c_str(), 0755), 0);
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  EXPECT_FALSE(server.Started());
+  EXPECT_NE(server.Error().find("0755"), std::string::npos) << server.Error();
+
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 1, "1", &result, kNoTimeout, &failure),
+            ChannelStatus::ChannelFailure);
+  EXPECT_NE(failure.find("0755"), std::string::npos) << failure;
+}
+
+TEST_F(ChannelServerTest, RefusesADirectoryTooLongForSocketAddresses) {
+  const std::string deep = temporary_.Path() + "/" + std::string(100, 'd');
+  ::setenv("QORWIN_RUNTIME_DIR", deep.c_str(), 1);
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  EXPECT_FALSE(server.Started());
+  EXPECT_NE(server.Error().find("longer than a socket address"), std::string::npos)
+      << server.Error();
+}
+
+TEST_F(ChannelServerTest, SlowClientDoesNotHoldUpOthers) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection slow(server.SocketPath());
+  ASSERT_TRUE(slow.Connected());
+  const Bytes frame = RequestFrame(kCommand, 1, "5");
+  const size_t half = frame.size() / 2;
+  ASSERT_TRUE(slow.Send(Bytes(frame.begin(), frame.begin() + half)));
+
+  // Bounded so that a server stuck on the slow client fails the test instead of hanging it.
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2, "4", &result, 30000, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, 4002);
+
+  ASSERT_TRUE(slow.Send(Bytes(frame.begin() + half, frame.end())));
+  const std::optional<Reply> reply = slow.ReadReply();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->status, ReplyStatus::Ok);
+  EXPECT_EQ(reply->result, 5001);
+}
+
+TEST_F(ChannelServerTest, OneConnectionCarriesRequestsOneAfterAnother) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection client(server.SocketPath());
+  ASSERT_TRUE(client.Connected());
+  Bytes both = RequestFrame(kCommand, 1, "1");
+  const Bytes second = RequestFrame(kCommand, 2, "2");
+  both.insert(both.end(), second.begin(), second.end());
+  ASSERT_TRUE(client.Send(both));
+  client.ShutdownWrite();
+  for (int32_t expected : {1001, 2002}) {
+    const std::optional<Reply> reply = client.ReadReply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->result, expected);
+  }
+  EXPECT_TRUE(client.AtEnd());
+}
+
+TEST_F(ChannelServerTest, ClientThatLeavesDuringItsRequestDisturbsNothing) {
+  constexpr uint16_t kSlowCommand = 0x0400;
+  std::promise<void> handlerStarted;
+  std::promise<void> clientLeft;
+  std::shared_future<void> left = clientLeft.get_future().share();
+  CountingProgram program;
+  MessageHandler counting = program.Handler();
+  ServerThread server;
+  server.Start([&, counting](std::string_view className, uint16_t message, uint16_t wParam,
+                             std::string_view text) -> std::optional<int32_t> {
+    if (message == kSlowCommand) {
+      handlerStarted.set_value();
+      left.wait();
+      return 1;
+    }
+    return counting(className, message, wParam, text);
+  });
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  {
+    RawConnection leaving(server.SocketPath());
+    ASSERT_TRUE(leaving.Send(RequestFrame(kSlowCommand, 0, "")));
+    handlerStarted.get_future().wait();
+  }
+  // Its reply now goes to a closed socket, which must not take the program down.
+  clientLeft.set_value();
+
+  {
+    RawConnection halfway(server.SocketPath());
+    const Bytes frame = RequestFrame(kCommand, 1, "1");
+    ASSERT_TRUE(halfway.Send(Bytes(frame.begin(), frame.begin() + 5)));
+  }
+
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 3, "2", &result, kNoTimeout, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, 2003);
+  EXPECT_EQ(program.calls, 1);
+}
+
+struct BadFrameCase {
+  const char* name;
+  Bytes bytes;
+  bool hangUp;  // the client stops sending after the bytes
+  ReplyStatus expected;
+};
+
+Bytes Header(uint8_t version, uint8_t kind, uint32_t length) {
+  Bytes frame = {'Q', 'C', version, kind};
+  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<uint8_t>(length >> (8 * i)));
+  return frame;
+}
+
+Bytes Prefix(const Bytes& bytes, size_t length) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length));
+}
+
+Bytes WithBody(Bytes header, size_t bodyLength) {
+  header.resize(header.size() + bodyLength, 'x');
+  return header;
+}
+
+Bytes ReplyFrame() {
+  const auto reply = EncodeReply(Reply{});
+  return Bytes(reply.begin(), reply.end());
+}
+
+Bytes ZeroInText() {
+  Bytes frame = RequestFrame(kCommand, 1, "12");
+  frame.back() = 0;
+  return frame;
+}
+
+const BadFrameCase kBadFrameCases[] = {
+    {"Garbage", {'G', 'E', 'T', ' ', '/', '\r', '\n', '\r', '\n'}, false, ReplyStatus::Malformed},
+    {"OtherVersion", Header(9, 1, 20), false, ReplyStatus::Malformed},
+    {"ReplySentAsRequest", ReplyFrame(), false, ReplyStatus::Malformed},
+    {"AnnouncedBodyTooLarge", Header(kProtocolVersion, 1, kMaxBodySize + 1), false,
+     ReplyStatus::TooLarge},
+    {"SentBodyTooLarge", WithBody(Header(kProtocolVersion, 1, 5000), 5000), false,
+     ReplyStatus::TooLarge},
+    {"HeaderCutShort", Prefix(RequestFrame(kCommand, 1, "1"), 5), true, ReplyStatus::Malformed},
+    {"BodyCutShort", Prefix(RequestFrame(kCommand, 1, "1"), 17), true, ReplyStatus::Malformed},
+    {"ZeroInText", ZeroInText(), false, ReplyStatus::Malformed},
+    {"LengthsDisagree", WithBody(Header(kProtocolVersion, 1, 12), 12), false,
+     ReplyStatus::Malformed},
+};
+
+class BadFrame : public testing::ChannelTest,
+                 public ::testing::WithParamInterface<BadFrameCase> {};
+
+TEST_P(BadFrame, GetsAnErrorReplyChangesNothingAndTheServerGoesOn) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection client(server.SocketPath());
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(client.Send(GetParam().bytes));
+  if (GetParam().hangUp) client.ShutdownWrite();
+  const std::optional<Reply> reply = client.ReadReply();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->status, GetParam().expected);
+  EXPECT_TRUE(client.AtEnd());
+  EXPECT_EQ(program.calls, 0);
+
+  int32_t result = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 1, "9", &result), ChannelStatus::Ok);
+  EXPECT_EQ(result, 9001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadFrame, ::testing::ValuesIn(kBadFrameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program whose message 1 runs the loop, as a modal box or a restore's pump does, until
+// message 2 has been handled; each handler notes how deeply it ran.
+class NestingProgram {
+ public:
+  explicit NestingProgram(ServerThread* server) : server_(server) {}
+
+  MessageHandler Handler() {
+    return [this](std::string_view, uint16_t message, uint16_t, std::string_view)
+               -> std::optional<int32_t> {
+      ++depth_;
+      depthOf_[message] = depth_;
+      if (message == 1) {
+        outerStarted_.set_value();
+        while (!innerDone_) server_->Loop().RunOnce(-1);
+      }
+      if (message == 2) innerDone_ = true;
+      --depth_;
+      return message * 100;
+    };
+  }
+
+  std::future<void> OuterStarted() { return outerStarted_.get_future(); }
+  // Read only once the server has answered every request.
+  int DepthOf(uint16_t message) const { return depthOf_[message]; }
+
+ private:
+  ServerThread* server_;
+  std::promise<void> outerStarted_;
+  bool innerDone_ = false;
+  int depth_ = 0;
+  int depthOf_[4] = {};
+};
+
+TEST_F(ChannelServerTest, RequestArrivingDuringAHandlerIsServedInsideIt) {
+  ServerThread server;
+  NestingProgram program(&server);
+  std::future<void> outerStarted = program.OuterStarted();
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  int32_t outerResult = 0;
+  auto outer = std::async(std::launch::async, [&] {
+    return SendToWindow("Tarvolk", 1, 0, "", &outerResult);
+  });
+  outerStarted.wait();
+
+  // Message 1's handler only returns once this one has been handled inside it.
+  int32_t innerResult = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", 2, 0, "", &innerResult), ChannelStatus::Ok);
+  EXPECT_EQ(innerResult, 200);
+  EXPECT_EQ(outer.get(), ChannelStatus::Ok);
+  EXPECT_EQ(outerResult, 100);
+  EXPECT_EQ(program.DepthOf(1), 1);
+  EXPECT_EQ(program.DepthOf(2), 2);
+}
+
+TEST_F(ChannelServerTest, ConnectionIsNotReadAgainWhileItsRequestRuns) {
+  ServerThread server;
+  NestingProgram program(&server);
+  std::future<void> outerStarted = program.OuterStarted();
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection client(server.SocketPath());
+  ASSERT_TRUE(client.Send(RequestFrame(1, 0, "")));
+  outerStarted.wait();
+  // Readable while message 1 runs the loop; it must wait for message 1's answer.
+  ASSERT_TRUE(client.Send(RequestFrame(3, 0, "")));
+  int32_t innerResult = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", 2, 0, "", &innerResult), ChannelStatus::Ok);
+
+  for (int32_t expected : {100, 300}) {
+    const std::optional<Reply> reply = client.ReadReply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->result, expected);
+  }
+  EXPECT_EQ(program.DepthOf(3), 1);
+}
+
+TEST_F(ChannelServerTest, StoppingInsideAHandlerStillAnswersIt) {
+  constexpr uint16_t kStopCommand = 0x0112;
+  ServerThread server;
+  server.Start([&](std::string_view, uint16_t message, uint16_t, std::string_view)
+                   -> std::optional<int32_t> {
+    if (message == kStopCommand) server.Server().Stop();
+    return 42;
+  });
+  ASSERT_TRUE(server.Started()) << server.Error();
+  const std::string path = server.SocketPath();
+
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kStopCommand, 199, "", &result, kNoTimeout, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, 42);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 1, "1", &result), ChannelStatus::NoProgram);
+}
+
+TEST_F(ChannelServerTest, TooManyIdleConnectionsAreAnsweredBusyAndServingGoesOn) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler());
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  // Each idle connection is accepted only when the server's loop gets to it; a full request on
+  // the last one proves that every one before it has been taken.
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  std::optional<Reply> reply;
+  for (int i = 0; i < 1000 && !reply; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(server.SocketPath()));
+    ASSERT_TRUE(idle.back()->Connected());
+    if (i % 32 != 31) continue;
+    // Every so often, see whether the server still takes requests.
+    RawConnection probe(server.SocketPath());
+    ASSERT_TRUE(probe.Send(RequestFrame(kCommand, 0, "1")));
+    std::optional<Reply> answer = probe.ReadReply();
+    ASSERT_TRUE(answer.has_value());
+    if (answer->status == ReplyStatus::Busy) reply = answer;
+  }
+  ASSERT_TRUE(reply.has_value()) << "never refused a connection";
+  EXPECT_LE(idle.size(), 300u);
+
+  // Once the idle ones have gone, and the server has noticed, requests are taken again.
+  idle.clear();
+  int32_t result = 0;
+  ChannelStatus status = ChannelStatus::ChannelFailure;
+  for (int attempt = 0; attempt < 1000 && status != ChannelStatus::Ok; ++attempt) {
+    status = SendToWindow("Tarvolk", kCommand, 5, "2", &result);
+  }
+  EXPECT_EQ(status, ChannelStatus::Ok);
+  EXPECT_EQ(result, 2005);
+}
+
+}  // namespace
+}  // namespace qorwin::channel
