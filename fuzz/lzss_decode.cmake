@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(lzss_decode SOURCE lzss_decode.cpp LIBS tarvolk_lzss)

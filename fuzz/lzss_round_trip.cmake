@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(lzss_round_trip SOURCE lzss_round_trip.cpp LIBS tarvolk_lzss)
