@@ -1,0 +1,20 @@
+// The last-write date and time of a file named by its path, in the DOS packed form, read and
+// set outside the file slot table: the file is opened by name, the date is read or set, and the
+// file is closed again at once.
+#pragma once
+
+#include "platform/types.h"
+
+namespace tarvolk {
+
+// Reads the last-write date and time of the file `name` (opened for reading) into `date` and
+// `time`. Gives true when both were read; false, with both untouched, when the file cannot be
+// opened or its date cannot be read.
+bool ReadFileDate(const char* name, qorwin::WORD* date, qorwin::WORD* time);
+
+// Sets the last-write date and time of the file `name` (opened for writing, never emptied) to
+// `date` and `time`. Gives true when they were set; false when the file cannot be opened for
+// writing or the system refuses the date.
+bool SetFileDate(const char* name, qorwin::WORD date, qorwin::WORD time);
+
+}  // namespace tarvolk
