@@ -1,5 +1,6 @@
 // Reading, writing, seeking and closing files by handle, with the old results: -1 (0xFFFF as
 // a count) for failure, byte counts of at most 65535.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,11 +37,19 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
       return HFILE_ERROR;
   }
   // The target is checked first so that a position the old result cannot hold leaves the
-  // file pointer where it was.
-  host::Result<off_t> base{0, 0};
-  if (whence != SEEK_SET) base = host::Seek(fd, 0, whence);
-  if (!base.ok()) return HFILE_ERROR;
-  int64_t target = static_cast<int64_t>(base.value) + offset;
+  // file pointer where it was
+  // (the end is taken from the file's size, as seeking there would move the pointer).
+  int64_t base = 0;
+  if (whence == SEEK_CUR) {
+    host::Result<off_t> current = host::Seek(fd, 0, SEEK_CUR);
+    if (!current.ok()) return HFILE_ERROR;
+    base = current.value;
+  } else if (whence == SEEK_END) {
+    host::Result<struct stat> status = host::FileStatus(fd);
+    if (!status.ok()) return HFILE_ERROR;
+    base = status.value.st_size;
+  }
+  int64_t target = base + offset;
   if (target < 0 || target > INT32_MAX) return HFILE_ERROR;
   host::Result<off_t> moved = host::Seek(fd, static_cast<off_t>(target), SEEK_SET);
   if (!moved.ok()) return HFILE_ERROR;

@@ -91,7 +91,7 @@ size_t CutLength(std::string_view text, size_t limit) {
 
 int CopyValue(std::string_view value, LPSTR buffer, int size) {
   size_t length = CutLength(value, static_cast<size_t>(size) - 1);
-  std::memcpy(buffer, value.data(), length);
+  if (length > 0) std::memcpy(buffer, value.data(), length);
   buffer[length] = '\0';
   return static_cast<int>(length);
 }
@@ -117,7 +117,7 @@ int CopyList(const std::vector<std::string_view>& names, LPSTR buffer, int size)
       return static_cast<int>(position - 1);
     }
     size_t length = CutLength(name, limit - 2 - position);
-    std::memcpy(buffer + position, name.data(), length);
+    if (length > 0) std::memcpy(buffer + position, name.data(), length);
     position += length;
     buffer[position] = '\0';
     buffer[position + 1] = '\0';
