@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(channel_frame SOURCE channel_frame.cpp LIBS qorwin_channel)

@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(channel_stream SOURCE channel_stream.cpp LIBS qorwin_channel)
