@@ -11,7 +11,7 @@
 // so that a window fits the low word of an LPARAM (WM_COMMAND from a control, WM_CTLCOLOR).
 // A handle of a destroyed window stays invalid: every function given one fails harmlessly
 // (0, FALSE or null, nothing sent). Messages that carry a device context or a drawing object in
-// wParam (WM_ERASEBKGND, WM_CTLCOLOR) pass the gdi's handle value, which must fit 16 bits.
+// wParam (WM_ERASEBKGND, WM_CTLCOLOR) carry a 16-bit token for it: see DCFromWParam.
 //
 // Texts are CP932 (Shift-JIS) bytes throughout, as the program keeps them.
 //
@@ -73,6 +73,11 @@ constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 constexpr DWORD WS_CHILDWINDOW = WS_CHILD;
+
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;  // the dialog frame (DS_MODALFRAME gives it)
+constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -246,8 +251,8 @@ constexpr UINT DLGC_WANTCHARS = 0x0080;
 constexpr UINT DLGC_STATIC = 0x0100;
 constexpr UINT DLGC_BUTTON = 0x2000;
 
-// WM_CTLCOLOR: wParam the control's DC, lParam MAKELPARAM(control, kind); the answer is the
-// brush to paint the control's background with, or 0 for the control's own defaults.
+// WM_CTLCOLOR: wParam the control's DC (DCFromWParam), lParam MAKELPARAM(control, kind); the
+// answer is the brush to paint the control's background with, or 0 for the control's defaults.
 constexpr WORD CTLCOLOR_MSGBOX = 0;
 constexpr WORD CTLCOLOR_EDIT = 1;
 constexpr WORD CTLCOLOR_LISTBOX = 2;
@@ -722,6 +727,13 @@ void ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 // Sends WM_PAINT now (to the window and its invalid children) when it has an invalid part.
 void UpdateWindow(HWND window);
+
+// WM_ERASEBKGND and WM_CTLCOLOR carry a device context in their 16-bit wParam, but the gdi's
+// contexts are pointer-sized here: the wParam is a 16-bit token for the context, valid while
+// the context lives. A procedure reads the context with DCFromWParam(wParam) and a sender
+// makes the token with WParamFromDC(dc). (A context whose value fits 16 bits is its own token.)
+WPARAM WParamFromDC(HDC dc);
+HDC DCFromWParam(WPARAM wParam);
 
 // The pixels of top-level window `window` (its whole window, frame included; its icon while
 // iconic), for display drivers and tests. Null for a child or a dead handle. Valid until the
