@@ -204,7 +204,8 @@ DWORD GlobalSize(HGLOBAL block);
 // section's keys, each ended by a zero and the list by a second zero (the count includes every
 // zero but the last; a list cut by the buffer ends with two zeros and gives `size` - 2); a null
 // `section` asks for the section names in the same form. `defaultValue` (null meaning "") is
-// copied when the file, the section or the key is missing, or the list would be empty.
+// copied when the file, the section or the key is missing, or the list would be empty (in place
+// of a list it is followed by a second zero, and cut to leave room for it).
 // A double-byte character is never cut in two. A bare `fileName` (no drive, no separator) is
 // taken from the Windows directory; any other name is resolved through the DOS namespace.
 // Never writes the file.

@@ -165,9 +165,11 @@ int ReadProfileText(std::string_view text, LPCSTR section, LPCSTR key, LPCSTR de
   }
   if (!names.empty()) return CopyList(names, buffer, size);
 
-  int copied = CopyValue(fallback, buffer, size);
-  // A list query answered with the default still ends like a list.
-  if ((section == nullptr || key == nullptr) && copied + 1 < size) buffer[copied + 1] = '\0';
+  if (section != nullptr && key != nullptr) return CopyValue(fallback, buffer, size);
+  // A list query answered with the default still ends like a list, with two zeros.
+  if (size == 1) return CopyValue({}, buffer, size);
+  int copied = CopyValue(fallback, buffer, size - 1);
+  buffer[copied + 1] = '\0';
   return copied;
 }
 

@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(kernel_dos_path SOURCE kernel_dos_path.cpp LIBS qorwin_kernel)

@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(kernel_profile SOURCE kernel_profile.cpp LIBS qorwin_kernel)
