@@ -1,0 +1,78 @@
+#include "tools/qorsend/command_text.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/kernel/kernel.h"
+
+namespace qorsend {
+namespace {
+
+// A DOS path as the terminal can show it.
+std::string Printable(std::string_view dosPath) {
+  return qorwin::Utf8FromCp932(dosPath).value_or(std::string(dosPath));
+}
+
+}  // namespace
+
+bool QuoteCommandName(std::string_view dosPath, std::string* token, std::string* error) {
+  if (dosPath.empty()) {
+    *error = "an empty file name cannot be sent";
+    return false;
+  }
+  if (dosPath.size() > kMaxCommandName) {
+    *error = "the DOS path " + Printable(dosPath) + " is " + std::to_string(dosPath.size()) +
+             " bytes long; the program takes at most " + std::to_string(kMaxCommandName);
+    return false;
+  }
+  // Shift-JIS trail bytes are 0x40 and above, so no byte of a double-byte character is taken
+  // for a blank, tab, comma or quote here.
+  if (dosPath.find('"') != std::string_view::npos) {
+    *error = "the name " + Printable(dosPath) + " holds a double quote, which a command " +
+             "cannot carry";
+    return false;
+  }
+  if (dosPath.find_first_of(" \t,") != std::string_view::npos) {
+    *token = "\"" + std::string(dosPath) + "\"";
+  } else {
+    *token = std::string(dosPath);
+  }
+  return true;
+}
+
+bool DosPathOfHostPath(const std::string& hostPath, std::string* dosPath, std::string* error) {
+  if (hostPath.empty()) {
+    *error = "an empty file name cannot be sent";
+    return false;
+  }
+  std::error_code failure;
+  std::filesystem::path absolute = std::filesystem::absolute(hostPath, failure);
+  if (failure) {
+    *error = "cannot make " + hostPath + " absolute: " + failure.message();
+    return false;
+  }
+  std::string normal = absolute.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  if (!qorwin::HostPathToDos(normal, dosPath)) {
+    *error = normal + " has no DOS path: it lies on no mapped drive (see QORWIN_DRIVES) or a " +
+             "name in it has no Shift-JIS form";
+    return false;
+  }
+  return true;
+}
+
+bool BuildCommandText(const std::string& source, const std::string& destination,
+                      std::string* text, std::string* error) {
+  std::string sourcePath;
+  std::string destinationPath;
+  std::string sourceToken;
+  std::string destinationToken;
+  if (!DosPathOfHostPath(source, &sourcePath, error)) return false;
+  if (!DosPathOfHostPath(destination, &destinationPath, error)) return false;
+  if (!QuoteCommandName(sourcePath, &sourceToken, error)) return false;
+  if (!QuoteCommandName(destinationPath, &destinationToken, error)) return false;
+  *text = sourceToken + " " + destinationToken;
+  return true;
+}
+
+}  // namespace qorsend

@@ -1,0 +1,128 @@
+#include "tools/qorsend/launcher.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/user/channel/channel_client.h"
+
+namespace qorsend {
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+// Why `pid` ended, once it has; empty while it runs.
+std::string Ended(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) != pid) return "";
+  if (WIFEXITED(status)) return "ended with exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "was killed by signal " + std::to_string(WTERMSIG(status));
+  return "ended";
+}
+
+// Runs `program` in a child process of its own session; the child's pid, or -1 with `error`.
+pid_t Launch(const std::string& program, std::string* error) {
+  // The child reports a failed exec through this pipe; a successful exec closes it empty.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    *error = std::string("cannot start ") + program + ": " + std::strerror(errno);
+    return -1;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    *error = std::string("cannot start ") + program + ": " + std::strerror(errno);
+    ::close(report[0]);
+    ::close(report[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    ::close(report[0]);
+    // Its own session, so that the terminal's signals to qorsend leave it running.
+    ::setsid();
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (program.find('/') == std::string::npos) {
+      ::execvp(program.c_str(), arguments);
+    } else {
+      ::execv(program.c_str(), arguments);
+    }
+    const int failure = errno;
+    if (::write(report[1], &failure, sizeof failure) < 0) {
+      // Nothing more can be said.
+    }
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int failure = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &failure, sizeof failure);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof failure)) {
+    ::waitpid(pid, nullptr, 0);
+    *error = "cannot start " + program + ": " + std::strerror(failure);
+    return -1;
+  }
+  return pid;
+}
+
+}  // namespace
+
+std::string FindTarvolk(const char* setting, const std::string& selfPath) {
+  if (setting != nullptr && setting[0] != '\0') return setting;
+  const size_t slash = selfPath.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string directory = selfPath.substr(0, slash);
+    for (const char* relative : {"/tarvolk", "/../../shell/tarvolk"}) {
+      const std::string candidate = directory + relative;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+  }
+  return "tarvolk";
+}
+
+std::string OwnExecutable() {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  return std::string(path, static_cast<size_t>(length));
+}
+
+bool StartTarvolk(const std::string& program, int waitMs, std::string* error) {
+  const pid_t pid = Launch(program, error);
+  if (pid < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  std::string lastFailure;
+  for (;;) {
+    std::string socketPath;
+    std::string failure;
+    const auto status =
+        qorwin::channel::FindProgramWithWindow("Tarvolk", &socketPath, 1000, &failure);
+    if (status == qorwin::channel::ChannelStatus::Ok) return true;
+    if (status == qorwin::channel::ChannelStatus::ChannelFailure) lastFailure = failure;
+    const std::string ended = Ended(pid);
+    if (!ended.empty()) {
+      *error = program + " " + ended + " before its window answered";
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      *error = program + " was started, but no Tarvolk window answered within " +
+               std::to_string(waitMs / 1000) + " seconds" +
+               (lastFailure.empty() ? "" : " (" + lastFailure + ")");
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace qorsend
