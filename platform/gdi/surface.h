@@ -2,6 +2,7 @@
 // a memory bitmap. The gdi draws into a Surface through a device context made for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
