@@ -115,6 +115,18 @@ std::optional<std::string> NormalWindowsDirectory(std::string_view text) {
 
 }  // namespace
 
+bool IsBareDosName(std::string_view dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') return false;
+  for (size_t i = 0; i < dosPath.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(dosPath[i])) && i + 1 < dosPath.size()) {
+      ++i;
+    } else if (IsSeparator(dosPath[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<std::string> DosNameOfHost(std::string_view hostName) {
   if (hostName.find('\\') != std::string_view::npos) return std::nullopt;
   return Cp932FromUtf8(hostName);

@@ -73,6 +73,9 @@ class DosNamespace {
   std::string windows_directory_;
 };
 
+// True when `dosPath` is a bare name: no drive and no separator outside double-byte characters.
+bool IsBareDosName(std::string_view dosPath);
+
 // The CP932 form of a host name when it has an exact one and reads as one name in a DOS path
 // (no backslash).
 std::optional<std::string> DosNameOfHost(std::string_view hostName);

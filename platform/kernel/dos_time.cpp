@@ -22,6 +22,8 @@ DosStamp Pack(int year, int month, int day, int hour, int minute, int second) {
 }
 
 DosStamp DosStampOf(time_t seconds) {
+  // localtime_r need not look at TZ again; mktime (used for setting) always does.
+  tzset();
   struct tm local {};
   if (localtime_r(&seconds, &local) == nullptr) return Pack(kFirstYear, 1, 1, 0, 0, 0);
   int year = local.tm_year + 1900;

@@ -25,18 +25,6 @@ constexpr UINT kAccessMask = 0x0003;
 constexpr UINT OF_VERIFY = 0x0400;
 constexpr UINT OF_REOPEN = 0x8000;
 
-bool IsBareName(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':') return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(name[i])) && i + 1 < name.size()) {
-      ++i;
-    } else if (name[i] == '\\' || name[i] == '/') {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The directories a bare name is looked for in, as DOS paths, in order.
 std::vector<std::string> SearchDirectories() {
   const DosNamespace& dos = DosNamespace::Get();
@@ -81,7 +69,7 @@ bool IsExistingFile(const std::string& hostPath) {
 // Resolves `name`, through the search path when it is a bare name with OF_EXIST.
 ResolveStatus FindTarget(std::string_view name, UINT style, ResolvedPath* target) {
   const DosNamespace& dos = DosNamespace::Get();
-  if (!(style & OF_EXIST) || (style & OF_CREATE) || !IsBareName(name)) {
+  if (!(style & OF_EXIST) || (style & OF_CREATE) || !detail::IsBareDosName(name)) {
     return dos.Resolve(name, target);
   }
   for (const std::string& directory : SearchDirectories()) {

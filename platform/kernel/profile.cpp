@@ -16,24 +16,12 @@ namespace {
 // Profiles are small; a larger file is taken for something that is not one.
 constexpr off_t kProfileLimit = 16 * 1024 * 1024;
 
-bool IsBareName(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':') return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(name[i])) && i + 1 < name.size()) {
-      ++i;
-    } else if (name[i] == '\\' || name[i] == '/') {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The file's text, or an empty text when it is missing or cannot be read (every query then
 // gives its default).
 std::string ReadProfileFile(LPCSTR fileName) {
   const detail::DosNamespace& dos = detail::DosNamespace::Get();
   std::string dosPath = fileName;
-  if (IsBareName(dosPath)) dosPath = dos.windows_directory() + "\\" + dosPath;
+  if (detail::IsBareDosName(dosPath)) dosPath = dos.windows_directory() + "\\" + dosPath;
   detail::ResolvedPath resolved;
   if (dos.Resolve(dosPath, &resolved) != detail::ResolveStatus::kResolved || !resolved.exists) {
     return {};

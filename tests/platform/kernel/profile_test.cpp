@@ -69,6 +69,7 @@ const ProfileCase kProfileCases[] = {
      nullptr, "NO", kNoSize, std::string("NO\0\0", 4), 2},
     {"KeyListOfMissingSectionIsTheDefault", "[Other]\nA=1\n", "Qor Directory", nullptr, "NO",
      kNoSize, std::string("NO\0\0", 4), 2},
+    {"DefaultListLeavesRoomForTheSecondZero", "", "S", nullptr, "NO", 3, std::string("N\0\0", 3), 1},
     {"KeyNamedNo", "[Qor Directory]\nNO=c:\\\n", "Qor Directory", nullptr, "NO", kNoSize,
      std::string("NO\0\0", 4), 3},
     {"SectionList", "[One]\nA=1\n[two]\n[ONE]\n", nullptr, nullptr, "", kNoSize,
