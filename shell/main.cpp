@@ -1,0 +1,8 @@
+// The program's executable: the platform's start-up code around WinMain.
+#include "platform/user/program_entry.h"
+#include "resources/program_resources.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  return qorwin::RunProgram(tarvolk::ProgramResources(), argc, argv, tarvolk::WinMain);
+}
