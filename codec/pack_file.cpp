@@ -1,0 +1,226 @@
+#include "codec/pack_file.h"
+
+#include "codec/container_format.h"
+#include "codec/file_dates.h"
+#include "codec/lzss.h"
+#include "codec/same_file.h"
+#include "files/slot_table.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "shell/messages.h"
+
+namespace tarvolk {
+
+namespace {
+
+constexpr qorwin::WORD kSeekFailed = 51;
+constexpr qorwin::WORD kOpenFailed = 65;
+constexpr qorwin::WORD kCreateFailed = 66;
+constexpr qorwin::WORD kAlreadyExists = 67;
+constexpr qorwin::WORD kNotFound = 69;
+constexpr qorwin::WORD kTooLarge = 74;
+constexpr qorwin::WORD kReadFailed = 75;
+constexpr qorwin::WORD kWriteFailed = 78;
+constexpr qorwin::WORD kCannotWrite = 79;
+
+// Stand in for a file name when a packed chunk's write falls short.
+constexpr char kChunkHeaderWriteText[] = "cmphead fnm2";
+constexpr char kChunkPayloadWriteText[] = "cnd fnm2";
+
+constexpr int16_t kNoSlot = -1;
+constexpr int64_t kLargestContainer = 0x7FFFFFFF;
+
+void Complain(qorwin::HWND window, qorwin::WORD number, const char* name) {
+  ShowFileMessage(window, number, name, 1, qorwin::MB_ICONEXCLAMATION);
+}
+
+// Opens `name` with `style` in the lowest free slot. Gives the slot, or kNoSlot when every slot
+// is in use or the file does not open; either is a failure to open that file.
+int16_t OpenInFreeSlot(const char* name, qorwin::UINT style) {
+  const int16_t slot = FindFreeSlot();
+  if (slot < 0) return kNoSlot;
+  if (OpenSlot(name, style, slot) != 0) return kNoSlot;
+  return slot;
+}
+
+// The largest container a source of `size` bytes can give: every piece stored unchanged.
+int64_t WorstContainerSize(int64_t size) {
+  const int64_t pieces = (size + kLzssAreaSize - 1) / kLzssAreaSize;
+  return kContainerHeaderSize + size + pieces * kChunkHeaderSize;
+}
+
+}  // namespace
+
+int32_t PackFile(qorwin::HWND window, const char* source, const char* destination,
+                 uint8_t* input, uint8_t* output) {
+  // Creating the destination would empty the very file about to be read.
+  if (IsSameFile(source, destination)) {
+    Complain(window, kAlreadyExists, destination);
+    return -1;
+  }
+
+  // Newer-destination rule: a missing or undated file counts as date 0, time 0, so a missing
+  // source leaves nothing to do, and a missing destination is always made.
+  qorwin::WORD dosDate = 0;
+  qorwin::WORD dosTime = 0;
+  int32_t destinationDate = 0;
+  int32_t destinationTime = 0;
+  if (ReadFileDate(destination, &dosDate, &dosTime)) {
+    destinationDate = DosDateToDecimal(dosDate);
+    destinationTime = DosTimeToDecimal(dosTime);
+  }
+  qorwin::WORD sourceDosDate = 0;
+  qorwin::WORD sourceDosTime = 0;
+  int32_t sourceDate = 0;
+  int32_t sourceTime = 0;
+  if (ReadFileDate(source, &sourceDosDate, &sourceDosTime)) {
+    sourceDate = DosDateToDecimal(sourceDosDate);
+    sourceTime = DosTimeToDecimal(sourceDosTime);
+  }
+  if (destinationDate > sourceDate ||
+      (destinationDate == sourceDate && destinationTime >= sourceTime)) {
+    return 0;
+  }
+
+  int16_t sourceSlot = OpenInFreeSlot(source, qorwin::OF_READ);
+  if (sourceSlot == kNoSlot) {
+    Complain(window, kNotFound, source);
+    return -1;
+  }
+  // The header's 32-bit sizes must describe the source and the container it can give; a size
+  // the system could not even measure reads as negative.
+  const int32_t sourceSize = SlotFileSize(sourceSlot);
+  if (sourceSize < 0 || WorstContainerSize(sourceSize) > kLargestContainer) {
+    CloseSlot(sourceSlot);
+    Complain(window, kTooLarge, source);
+    return -1;
+  }
+  int16_t destinationSlot = OpenInFreeSlot(destination, qorwin::OF_CREATE);
+  if (destinationSlot == kNoSlot) {
+    CloseSlot(sourceSlot);
+    Complain(window, kCreateFailed, destination);
+    return -1;
+  }
+
+  ContainerHeader header = NewContainerHeader();
+  header.sourceSize = sourceSize;
+  header.sourceDate = sourceDate;
+  header.sourceTime = sourceTime;
+  SetSourceName(header, source);
+
+  // The header is written twice: now with the totals at 0, so that a container abandoned half
+  // way is refused by the reader, and again at the end with the final totals.
+  uint8_t headerBytes[kContainerHeaderSize];
+  WriteContainerHeader(header, headerBytes);
+  if (WriteSlot(destinationSlot, headerBytes, kContainerHeaderSize) != kContainerHeaderSize) {
+    CloseSlot(destinationSlot);
+    CloseSlot(sourceSlot);
+    Complain(window, kWriteFailed, destination);
+    return -1;
+  }
+  int32_t containerSize = kContainerHeaderSize;
+  int32_t payloadTotal = 0;
+  int32_t sourcePosition = 0;
+
+  for (;;) {
+    const uint16_t pieceLength = ReadSlot(sourceSlot, input, static_cast<qorwin::UINT>(kLzssAreaSize));
+    if (pieceLength == 0) break;
+    if (pieceLength == 0xFFFF) {
+      CloseSlot(destinationSlot);
+      CloseSlot(sourceSlot);
+      Complain(window, kReadFailed, source);
+      return -1;
+    }
+    // A source that grew while it was read may outgrow the 32-bit sizes.
+    if (containerSize + int64_t{kChunkHeaderSize} + pieceLength > kLargestContainer) {
+      CloseSlot(destinationSlot);
+      CloseSlot(sourceSlot);
+      Complain(window, kTooLarge, source);
+      return -1;
+    }
+    sourcePosition += pieceLength;
+
+    // No file stays open while the encoder runs.
+    CloseSlot(destinationSlot);
+    CloseSlot(sourceSlot);
+    qorwin::EnableWindow(window, qorwin::FALSE);
+    const int32_t packedLength = LzssEncode(input, output, pieceLength);
+    qorwin::EnableWindow(window, qorwin::TRUE);
+
+    sourceSlot = OpenInFreeSlot(source, qorwin::OF_READ);
+    if (sourceSlot == kNoSlot) {
+      Complain(window, kOpenFailed, source);
+      return -1;
+    }
+    if (SeekSlot(sourceSlot, sourcePosition) != 0) {
+      CloseSlot(sourceSlot);
+      Complain(window, kSeekFailed, source);
+      return -1;
+    }
+    destinationSlot = OpenInFreeSlot(destination, qorwin::OF_WRITE);
+    if (destinationSlot == kNoSlot) {
+      CloseSlot(sourceSlot);
+      Complain(window, kOpenFailed, destination);
+      return -1;
+    }
+
+    ChunkHeader chunk{};
+    chunk.pieceLength = pieceLength;
+    uint8_t chunkBytes[kChunkHeaderSize];
+    if (packedLength == 0) {
+      // The encoder refused the piece: it is stored as it stands.
+      chunk.method = kMethodStored;
+      chunk.payloadLength = pieceLength;
+      WriteChunkHeader(chunk, chunkBytes);
+      if (WriteSlot(destinationSlot, chunkBytes, kChunkHeaderSize) != kChunkHeaderSize ||
+          WriteSlot(destinationSlot, input, pieceLength) != pieceLength) {
+        CloseSlot(destinationSlot);
+        CloseSlot(sourceSlot);
+        Complain(window, kWriteFailed, destination);
+        return -1;
+      }
+    } else {
+      const auto payloadLength = static_cast<uint16_t>(packedLength);
+      chunk.method = kMethodLzss;
+      chunk.payloadLength = payloadLength;
+      WriteChunkHeader(chunk, chunkBytes);
+      if (WriteSlot(destinationSlot, chunkBytes, kChunkHeaderSize) != kChunkHeaderSize) {
+        CloseSlot(destinationSlot);
+        CloseSlot(sourceSlot);
+        Complain(window, kWriteFailed, kChunkHeaderWriteText);
+        return -1;
+      }
+      if (WriteSlot(destinationSlot, output, payloadLength) != payloadLength) {
+        CloseSlot(destinationSlot);
+        CloseSlot(sourceSlot);
+        Complain(window, kWriteFailed, kChunkPayloadWriteText);
+        return -1;
+      }
+    }
+    payloadTotal += chunk.payloadLength;
+    containerSize += kChunkHeaderSize + chunk.payloadLength;
+  }
+
+  CloseSlot(destinationSlot);
+  CloseSlot(sourceSlot);
+  destinationSlot = OpenInFreeSlot(destination, qorwin::OF_READWRITE);
+  if (destinationSlot == kNoSlot) {
+    Complain(window, kOpenFailed, destination);
+    return -1;
+  }
+  header.payloadTotal = payloadTotal;
+  header.containerSize = containerSize;
+  WriteContainerHeader(header, headerBytes);
+  if (WriteSlot(destinationSlot, headerBytes, kContainerHeaderSize) != kContainerHeaderSize) {
+    CloseSlot(destinationSlot);
+    Complain(window, kCannotWrite, destination);
+    return -1;
+  }
+  CloseSlot(destinationSlot);
+
+  // The container takes the source's date; a failure to set it is not worth a message.
+  SetFileDate(destination, sourceDosDate, sourceDosTime);
+  return containerSize;
+}
+
+}  // namespace tarvolk

@@ -1,0 +1,204 @@
+#include "codec/unpack_file.h"
+
+#include "codec/container_format.h"
+#include "codec/file_dates.h"
+#include "codec/lzss.h"
+#include "codec/pump_messages.h"
+#include "codec/same_file.h"
+#include "files/slot_table.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "shell/messages.h"
+
+namespace tarvolk {
+
+namespace {
+
+constexpr qorwin::WORD kSeekFailed = 51;
+constexpr qorwin::WORD kOpenFailed = 65;
+constexpr qorwin::WORD kCreateFailed = 66;
+constexpr qorwin::WORD kAlreadyExists = 67;
+constexpr qorwin::WORD kNotFound = 69;
+constexpr qorwin::WORD kTooLarge = 74;
+constexpr qorwin::WORD kReadFailed = 75;
+constexpr qorwin::WORD kWriteFailed = 78;
+
+// Stands in for a file name when a decoded piece's write falls short.
+constexpr char kChunkPayloadWriteText[] = "cnd fnm2";
+
+constexpr int16_t kNoSlot = -1;
+constexpr int64_t kLargestResult = 0x7FFFFFFF;
+
+void Complain(qorwin::HWND window, qorwin::WORD number, const char* name) {
+  ShowFileMessage(window, number, name, 1, qorwin::MB_ICONEXCLAMATION);
+}
+
+// Opens `name` with `style` in the lowest free slot. Gives the slot, or kNoSlot when every slot
+// is in use or the file does not open; either is a failure to open that file.
+int16_t OpenInFreeSlot(const char* name, qorwin::UINT style) {
+  const int16_t slot = FindFreeSlot();
+  if (slot < 0) return kNoSlot;
+  if (OpenSlot(name, style, slot) != 0) return kNoSlot;
+  return slot;
+}
+
+}  // namespace
+
+int32_t UnpackFile(qorwin::HWND window, const char* container, const char* destination,
+                   uint8_t* input, uint8_t* output) {
+  // Creating the destination would empty the very container about to be read.
+  if (IsSameFile(container, destination)) {
+    Complain(window, kAlreadyExists, destination);
+    return -1;
+  }
+
+  // A missing or undated destination counts as date 0, time 0 and is always restored.
+  int32_t destinationDate = 0;
+  int32_t destinationTime = 0;
+  qorwin::WORD dosDate = 0;
+  qorwin::WORD dosTime = 0;
+  if (ReadFileDate(destination, &dosDate, &dosTime)) {
+    destinationDate = DosDateToDecimal(dosDate);
+    destinationTime = DosTimeToDecimal(dosTime);
+  }
+
+  int16_t containerSlot = OpenInFreeSlot(container, qorwin::OF_READ);
+  if (containerSlot == kNoSlot) {
+    Complain(window, kNotFound, container);
+    return -1;
+  }
+  uint8_t headerBytes[kContainerHeaderSize];
+  if (ReadSlot(containerSlot, headerBytes, kContainerHeaderSize) != kContainerHeaderSize) {
+    CloseSlot(containerSlot);
+    ShowTextMessage(window, kNotContainerText, container);
+    return -1;
+  }
+  const ContainerHeader header = ReadContainerHeader(headerBytes);
+  if (header.magic[0] != 'Q' || header.magic[1] != 'Z' ||
+      header.containerSize != SlotFileSize(containerSlot)) {
+    CloseSlot(containerSlot);
+    ShowTextMessage(window, kNotContainerText, container);
+    return -1;
+  }
+  if (header.version != kContainerVersion) {
+    CloseSlot(containerSlot);
+    ShowTextMessage(window, kUnsupportedVersionText, container);
+    return -1;
+  }
+
+  if (destinationDate > header.sourceDate ||
+      (destinationDate == header.sourceDate && destinationTime >= header.sourceTime)) {
+    CloseSlot(containerSlot);
+    return header.sourceSize;
+  }
+
+  int16_t destinationSlot = OpenInFreeSlot(destination, qorwin::OF_CREATE);
+  if (destinationSlot == kNoSlot) {
+    CloseSlot(containerSlot);
+    Complain(window, kCreateFailed, destination);
+    return -1;
+  }
+
+  int32_t containerPosition = kContainerHeaderSize;
+  int32_t total = 0;
+  for (;;) {
+    // The chunks end where a whole chunk header can no longer be read, in whatever way.
+    uint8_t chunkBytes[kChunkHeaderSize];
+    if (ReadSlot(containerSlot, chunkBytes, kChunkHeaderSize) != kChunkHeaderSize) break;
+    const ChunkHeader chunk = ReadChunkHeader(chunkBytes);
+    if (chunk.method != kMethodStored && chunk.method != kMethodLzss) {
+      CloseSlot(destinationSlot);
+      CloseSlot(containerSlot);
+      ShowTextMessage(window, kUnsupportedVersionText, container);
+      return -1;
+    }
+    containerPosition += kChunkHeaderSize;
+
+    // A payload longer than the work area is damage: it is refused before a byte is read.
+    if (chunk.payloadLength < 0 || chunk.payloadLength > kLzssAreaSize) {
+      CloseSlot(destinationSlot);
+      CloseSlot(containerSlot);
+      Complain(window, kReadFailed, container);
+      return -1;
+    }
+    const auto payloadLength = static_cast<uint16_t>(chunk.payloadLength);
+    if (ReadSlot(containerSlot, input, payloadLength) != payloadLength) {
+      CloseSlot(destinationSlot);
+      CloseSlot(containerSlot);
+      Complain(window, kReadFailed, container);
+      return -1;
+    }
+    containerPosition += payloadLength;
+
+    // No file stays open while the piece is decoded and other messages are let through.
+    CloseSlot(destinationSlot);
+    CloseSlot(containerSlot);
+    qorwin::EnableWindow(window, qorwin::FALSE);
+    int32_t decodedLength = 0;
+    bool outputFull = false;
+    if (chunk.method == kMethodLzss) {
+      decodedLength = LzssDecode(input, output, payloadLength, &outputFull);
+    }
+    PumpMessages();
+    qorwin::EnableWindow(window, qorwin::TRUE);
+    // A stream that asks for more than the work area holds is damage too.
+    if (outputFull) {
+      Complain(window, kReadFailed, container);
+      return -1;
+    }
+
+    containerSlot = OpenInFreeSlot(container, qorwin::OF_READ);
+    if (containerSlot == kNoSlot) {
+      Complain(window, kOpenFailed, container);
+      return -1;
+    }
+    if (SeekSlot(containerSlot, containerPosition) != 0) {
+      CloseSlot(containerSlot);
+      Complain(window, kSeekFailed, container);
+      return -1;
+    }
+    destinationSlot = OpenInFreeSlot(destination, qorwin::OF_WRITE);
+    if (destinationSlot == kNoSlot) {
+      CloseSlot(containerSlot);
+      Complain(window, kOpenFailed, destination);
+      return -1;
+    }
+
+    // A damaged container can hold more than the 32-bit result can count.
+    const int32_t pieceLength = chunk.method == kMethodStored ? payloadLength : decodedLength;
+    if (total + int64_t{pieceLength} > kLargestResult) {
+      CloseSlot(destinationSlot);
+      CloseSlot(containerSlot);
+      Complain(window, kTooLarge, container);
+      return -1;
+    }
+    if (chunk.method == kMethodStored) {
+      if (WriteSlot(destinationSlot, input, payloadLength) != payloadLength) {
+        CloseSlot(destinationSlot);
+        CloseSlot(containerSlot);
+        Complain(window, kWriteFailed, destination);
+        return -1;
+      }
+      total += payloadLength;
+    } else {
+      const auto decodedCount = static_cast<uint16_t>(decodedLength);
+      if (WriteSlot(destinationSlot, output, decodedCount) != decodedCount) {
+        CloseSlot(destinationSlot);
+        CloseSlot(containerSlot);
+        Complain(window, kWriteFailed, kChunkPayloadWriteText);
+        return -1;
+      }
+      total += decodedCount;
+    }
+  }
+
+  CloseSlot(destinationSlot);
+  CloseSlot(containerSlot);
+  // The restored file takes the date recorded in the header; a failure to set it is not worth
+  // a message.
+  SetFileDate(destination, DecimalToDosDate(header.sourceDate),
+              DecimalToDosTime(header.sourceTime));
+  return total;
+}
+
+}  // namespace tarvolk
