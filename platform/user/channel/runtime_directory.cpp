@@ -113,9 +113,9 @@ bool OpenRuntimeDirectory(std::string* path, std::string* error) {
       return false;
     }
   } else {
-    // The umask may have taken the owner's own bits; a directory we just made is ours to set.
-    UniqueFd made(::open(chosen.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (made.Valid()) ::fchmod(made.Get(), 0700);
+    // The umask may have taken the owner's own bits, even the right to open it; a directory
+    // we just made is ours to set. A link put in its place is not followed.
+    ::fchmodat(AT_FDCWD, chosen.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
   }
   if (!CheckPrivateDirectory(chosen, error)) return false;
   *path = chosen;
