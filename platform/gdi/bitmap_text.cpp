@@ -89,7 +89,7 @@ bool ParseBitmapText(std::string_view text, bool allowTransparent, Surface* imag
   do {
     line = lines.Next();
   } while (line && IsSkippable(*line));
-  if (!line) return Fail(error, lines.Number(), "the size line \"WIDTH HEIGHT\" is missing");
+  if (!line) return Fail(error, lines.Number() + 1, "the size line \"WIDTH HEIGHT\" is missing");
   size_t space = line->find(' ');
   if (space == std::string_view::npos) {
     return Fail(error, lines.Number(), "the size line must read \"WIDTH HEIGHT\"");
@@ -108,7 +108,7 @@ bool ParseBitmapText(std::string_view text, bool allowTransparent, Surface* imag
   int colours = 0;
   for (;;) {
     line = lines.Next();
-    if (!line) return Fail(error, lines.Number(), "the palette does not end with \"--\"");
+    if (!line) return Fail(error, lines.Number() + 1, "the palette does not end with \"--\"");
     if (*line == "--") break;
     if (IsSkippable(*line)) continue;
     const unsigned char key = static_cast<unsigned char>(line->front());
@@ -151,7 +151,7 @@ bool ParseBitmapText(std::string_view text, bool allowTransparent, Surface* imag
   for (int y = 0; y < *height; ++y) {
     line = lines.Next();
     if (!line) {
-      return Fail(error, lines.Number(), "the picture has " + std::to_string(y) + " rows, not " +
+      return Fail(error, lines.Number() + 1, "the picture has " + std::to_string(y) + " rows, not " +
                                              std::to_string(*height));
     }
     if (static_cast<int>(line->size()) != *width) {
