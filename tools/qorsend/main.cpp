@@ -73,13 +73,17 @@ int main(int argc, char** argv) {
       const auto converted = qorwin::Cp932FromUtf8(invocation.text);
       if (!converted) return UsageError("the text has no Shift-JIS form");
       text = *converted;
-      if (text.size() > channel::kMaxTextSize) {
-        return UsageError("the text is longer than " + std::to_string(channel::kMaxTextSize) +
-                          " bytes");
-      }
       if (className.size() > channel::kMaxClassNameSize) {
         return UsageError("the class name is longer than " +
                           std::to_string(channel::kMaxClassNameSize) + " bytes");
+      }
+      // Class name and text share one request's body.
+      const size_t textRoom =
+          channel::kMaxBodySize - channel::kRequestFieldsSize - className.size();
+      if (text.size() > textRoom) {
+        return UsageError("the text is " + std::to_string(text.size()) +
+                          " bytes long; with this class name at most " +
+                          std::to_string(textRoom) + " fit");
       }
       break;
     }

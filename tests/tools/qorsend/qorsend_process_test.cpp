@@ -243,6 +243,9 @@ const UsageCase kUsageCases[] = {
     {"NameWithDoubleQuote", {"compress", "a\"b.txt", "a.qz"}},
     {"EmptyName", {"compress", "", "a.qz"}},
     {"NameTooLongForTheProgram", {"compress", std::string(150, 'n'), "a.qz"}},
+    {"TextTooLong", {"send", "--class", "Tarvolk", "--msg", "1", "--wparam", "1", "--text",
+                     std::string(4096 - 8 - 7 + 1, 't')}},
+    {"ClassNameTooLong", {"send", "--class", std::string(256, 'C'), "--msg", "1", "--wparam", "1"}},
     {"TextWithoutShiftJisForm", {"send", "--class", "Tarvolk", "--msg", "1", "--wparam", "1",
                                  "--text", "\xF0\x9F\x98\x80"}},  // an emoji
 };
