@@ -64,9 +64,9 @@ const DisplayDriver* FindDisplayDriver(const char* name);
 // missing driver name says so on stderr once and gives the headless driver.
 const DisplayDriver& CurrentDisplayDriver();
 
-// Writes `surface` as a PNG file (8-bit RGB) at the host path `path`. False, with nothing
-// left at `path` but perhaps a partial file removed again, when it cannot be written or the
-// surface is empty.
+// Writes `surface` as a PNG file (8-bit RGB) at the host path `path`. False when it cannot be
+// written or the surface is empty; a partial file that this call created is removed again
+// (what was at `path` before is never removed).
 bool WriteSurfacePng(const Surface& surface, const char* path);
 
 // The headless driver's view of the windows it was told about.

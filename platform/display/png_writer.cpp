@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -59,11 +60,15 @@ bool WriteSurfacePng(const Surface& surface, const char* path) {
   for (int y = 0; y < surface.height; ++y) {
     rows[static_cast<size_t>(y)] = &bytes[static_cast<size_t>(y) * surface.width * 3];
   }
+  // A partial file is removed again, but only one this call made: the path may name something
+  // that was there before (a device, another program's file).
+  std::error_code ignored;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
   bool written = WritePng(file, surface, rows);
   if (std::fclose(file) != 0) written = false;
-  if (!written) std::remove(path);
+  if (!written && !existed) std::remove(path);
   return written;
 }
 

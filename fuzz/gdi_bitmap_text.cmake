@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(gdi_bitmap_text SOURCE gdi_bitmap_text.cpp LIBS qorwin_gdi)

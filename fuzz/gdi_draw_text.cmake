@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(gdi_draw_text SOURCE gdi_draw_text.cpp LIBS qorwin_gdi qorwin_kernel)
