@@ -4,11 +4,10 @@
 
 namespace tarvolk::lzss_detail {
 
-// Cache-line aligned: the encoder reads eight ring bytes at a time.
+// Cache-line aligned: the encoder reads the ring eight bytes at a time.
 alignas(64) uint8_t Ring[kRingStorageSize];
-alignas(64) uint16_t RightChild[kRightChildCount];
-alignas(64) uint16_t LeftChild[kNodeLinkCount];
-alignas(64) uint16_t Parent[kNodeLinkCount];
+alignas(64) uint32_t Links[kLinkCount];
+alignas(64) uint16_t Parent[kParentCount];
 
 void ClearRing() { std::memset(Ring, 0, sizeof Ring); }
 

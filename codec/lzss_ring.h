@@ -17,13 +17,17 @@ constexpr int32_t kRootBase = 4097;           // the tree of first byte c hangs 
 // The ring repeats its first 17 positions after position 4095, so that the 18 bytes that start
 // at any position are read without wrapping.
 constexpr int32_t kRingStorageSize = kRingSize + kLookAhead - 1;  // 4113
-constexpr int32_t kRightChildCount = kRootBase + 256;             // 4096 nodes, a spare, 256 roots
-constexpr int32_t kNodeLinkCount = kRingSize + 1;                 // 4096 nodes and a spare
+constexpr int32_t kLinkCount = kRootBase + 256;  // 4096 nodes, a spare, 256 roots
+constexpr int32_t kParentCount = kRingSize + 1;  // 4096 nodes and a spare
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
 
 extern uint8_t Ring[kRingStorageSize];
-extern uint16_t RightChild[kRightChildCount];
-extern uint16_t LeftChild[kNodeLinkCount];
-extern uint16_t Parent[kNodeLinkCount];  // entry 4096 takes harmless writes for a NIL child
+// The children of each node in one 32-bit word, the left child in the low 16 bits and the right
+// one in the high 16 bits, always read and written whole: a descent reads both at once and picks
+// one by the direction of its comparison. A root (4097 to 4352) uses only its right child.
+extern uint32_t Links[kLinkCount];
+extern uint16_t Parent[kParentCount];  // entry 4096 takes harmless writes for a NIL child
 
 // Sets ring positions 0 to 4077 to zero, and positions 4078 to 4112 as well, so that nothing an
 // earlier call left in the ring can reach this one.
