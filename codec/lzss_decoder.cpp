@@ -4,6 +4,7 @@
 // bytes earlier when that is 0. A match keeps its D for all its bytes, since P and the write
 // position advance together. Before the first 4096 bytes of a piece the ring still holds its
 // starting zeros, so a byte from before index 0 is a zero; no earlier call can reach a piece.
+#include <bit>
 #include <cstring>
 
 #include "codec/lzss.h"
@@ -32,14 +33,28 @@ inline int32_t MatchDistance(int32_t at, int32_t position) {
 // Copies one match of `count` bytes from `distance` bytes back, with room for the overshoot and
 // the source wholly inside the output written so far.
 inline void CopyMatchFast(uint8_t* to, int32_t distance, int32_t count) {
-  const uint8_t* from = to - distance;
   if (distance >= 8) {
     // Each eight bytes are read only after the eight before them are written.
+    const uint8_t* from = to - distance;
     for (int32_t k = 0; k < count; k += 8) std::memcpy(to + k, from + k, 8);
-  } else {
-    // The match repeats the few bytes it is producing, one at a time.
-    for (int32_t k = 0; k < count; ++k) to[k] = from[k];
+    return;
   }
+  // A match closer than eight bytes repeats its first `distance` bytes. The first eight bytes
+  // are that pattern spread out in a register; from there on the output repeats itself at a
+  // multiple of the distance that is at least eight, so eight bytes can again be copied at once.
+  uint64_t pattern;
+  std::memcpy(&pattern, to - distance, sizeof pattern);
+  const int patternBits = 8 * distance;
+  if constexpr (std::endian::native == std::endian::little) {
+    pattern &= (uint64_t{1} << patternBits) - 1;
+    for (int width = patternBits; width < 64; width *= 2) pattern |= pattern << width;
+  } else {
+    pattern &= ~uint64_t{0} << (64 - patternBits);
+    for (int width = patternBits; width < 64; width *= 2) pattern |= pattern >> width;
+  }
+  std::memcpy(to, &pattern, sizeof pattern);
+  const int32_t period = distance * ((8 + distance - 1) / distance);
+  for (int32_t k = 8; k < count; k += 8) std::memcpy(to + k, to + k - period, 8);
 }
 
 }  // namespace

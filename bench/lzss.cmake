@@ -1,0 +1,1 @@
+tarvolk_add_benchmark(lzss_bench SOURCES lzss.cpp LIBS tarvolk_lzss)
