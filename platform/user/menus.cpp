@@ -1,0 +1,175 @@
+// Menus: the system menu of a window, which the program may append items to, and the item
+// questions TranslateAccelerator and tests ask.
+#include <optional>
+
+#include "platform/kernel/kernel.h"
+#include "platform/user/window_state.h"
+
+namespace qorwin {
+namespace {
+
+struct StandardItem {
+  WPARAM id;
+  const char* utf8;  // the Japanese system's own texts
+};
+
+const StandardItem kRestore{SC_RESTORE, "元のサイズに戻す(&R)"};
+const StandardItem kMove{SC_MOVE, "移動(&M)"};
+const StandardItem kSize{SC_SIZE, "サイズ変更(&S)"};
+const StandardItem kMinimize{SC_MINIMIZE, "アイコン化(&N)"};
+const StandardItem kMaximize{SC_MAXIMIZE, "最大化(&X)"};
+const StandardItem kClose{SC_CLOSE, "閉じる(&C)\tAlt+F4"};
+const StandardItem kSwitchTo{SC_TASKLIST, "タスク切り替え(&W)...\tCtrl+Esc"};
+
+MenuItem ItemFor(const StandardItem& item) {
+  const std::optional<std::string> text = Cp932FromUtf8(item.utf8);
+  return MenuItem{MF_STRING, item.id, text ? *text : std::string(item.utf8)};
+}
+
+MenuItem Separator() { return MenuItem{MF_SEPARATOR, 0, {}}; }
+
+// The standard system menu for the window's style: a window without the minimize box has no
+// Minimize (and so on); dialogs keep Move and Close.
+std::vector<MenuItem> StandardItems(const Window& window) {
+  std::vector<MenuItem> items;
+  const bool child = IsChildWindow(window);
+  const bool minimizeBox = !child && (window.style & WS_MINIMIZEBOX);
+  const bool maximizeBox = !child && (window.style & WS_MAXIMIZEBOX);
+  if (minimizeBox || maximizeBox) items.push_back(ItemFor(kRestore));
+  items.push_back(ItemFor(kMove));
+  if (window.style & WS_THICKFRAME) items.push_back(ItemFor(kSize));
+  if (minimizeBox) items.push_back(ItemFor(kMinimize));
+  if (maximizeBox) items.push_back(ItemFor(kMaximize));
+  if (items.size() > 1) items.push_back(Separator());
+  items.push_back(ItemFor(kClose));
+  if (!child && (window.style & (WS_POPUP | WS_CHILD)) == 0) {
+    items.push_back(Separator());
+    items.push_back(ItemFor(kSwitchTo));
+  }
+  return items;
+}
+
+Menu* FindMenu(HMENU menu) {
+  auto& menus = State().menus;
+  const auto found = menus.find(FromHmenu(menu));
+  return found == menus.end() ? nullptr : found->second.get();
+}
+
+WORD NewMenuHandle() {
+  UserState& state = State();
+  for (;;) {
+    const WORD handle = state.nextMenuHandle;
+    state.nextMenuHandle =
+        static_cast<WORD>(state.nextMenuHandle == 0xFFFF ? 0x0100 : state.nextMenuHandle + 1);
+    if (!state.menus.contains(handle)) return handle;
+  }
+}
+
+// The index of `item` (an id or a position, as `flags` says), or -1.
+int IndexOf(const Menu& menu, UINT item, UINT flags) {
+  if (flags & MF_BYPOSITION) return item < menu.items.size() ? static_cast<int>(item) : -1;
+  for (size_t i = 0; i < menu.items.size(); ++i) {
+    if (!(menu.items[i].flags & MF_SEPARATOR) && menu.items[i].id == item) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || !(record->style & WS_SYSMENU)) return nullptr;
+  UserState& state = State();
+  if (revert) {
+    if (Menu* menu = FindMenu(ToHmenu(record->systemMenu))) menu->items = StandardItems(*record);
+    return nullptr;
+  }
+  if (record->systemMenu == 0) {
+    auto menu = std::make_shared<Menu>();
+    menu->handle = NewMenuHandle();
+    menu->items = StandardItems(*record);
+    state.menus[menu->handle] = menu;
+    record->systemMenu = menu->handle;
+  }
+  return ToHmenu(record->systemMenu);
+}
+
+bool SystemMenuHasItem(HWND window, UINT id) {
+  const HMENU menu = GetSystemMenu(window, FALSE);
+  const Menu* record = FindMenu(menu);
+  return record != nullptr && IndexOf(*record, id, MF_BYCOMMAND) >= 0;
+}
+
+void FreeWindowMenus(Window& window) {
+  if (window.systemMenu != 0) State().menus.erase(window.systemMenu);
+  window.systemMenu = 0;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text) {
+  Menu* record = FindMenu(menu);
+  if (record == nullptr) return FALSE;
+  if (flags & MF_SEPARATOR) {
+    record->items.push_back(MenuItem{flags, 0, {}});
+    return TRUE;
+  }
+  if (text == nullptr) return FALSE;
+  record->items.push_back(MenuItem{flags, id, text});
+  return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+  Menu* record = FindMenu(menu);
+  if (record == nullptr) return FALSE;
+  const int index = IndexOf(*record, item, flags);
+  if (index < 0) return FALSE;
+  record->items.erase(record->items.begin() + index);
+  return TRUE;
+}
+
+int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+  Menu* record = FindMenu(menu);
+  if (record == nullptr) return -1;
+  const int index = IndexOf(*record, item, flags);
+  if (index < 0) return -1;
+  MenuItem& entry = record->items[index];
+  const int old = static_cast<int>(entry.flags & (MF_GRAYED | MF_DISABLED));
+  entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return old;
+}
+
+int GetMenuItemCount(HMENU menu) {
+  const Menu* record = FindMenu(menu);
+  return record == nullptr ? -1 : static_cast<int>(record->items.size());
+}
+
+UINT GetMenuItemID(HMENU menu, int position) {
+  const Menu* record = FindMenu(menu);
+  if (record == nullptr || position < 0 || static_cast<size_t>(position) >= record->items.size()) {
+    return 0xFFFF;
+  }
+  const MenuItem& item = record->items[position];
+  return (item.flags & MF_SEPARATOR) ? 0 : item.id;
+}
+
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
+  const Menu* record = FindMenu(menu);
+  if (record == nullptr) return 0;
+  const int index = IndexOf(*record, item, flags);
+  if (index < 0) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    return 0;
+  }
+  return CopyTextOut(record->items[index].text, buffer, size);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+  const Menu* record = FindMenu(menu);
+  if (record == nullptr) return 0xFFFF;
+  const int index = IndexOf(*record, item, flags);
+  if (index < 0) return 0xFFFF;
+  return record->items[index].flags;
+}
+
+}  // namespace qorwin

@@ -1,0 +1,213 @@
+// ShowWindow: visibility and the minimized, maximized and normal states. A minimized window
+// is its icon, placed along the bottom of the screen (of its parent's client area for a child).
+#include <algorithm>
+
+#include "platform/user/window_state.h"
+
+namespace qorwin {
+namespace {
+
+// Room under an icon for its title.
+constexpr int kIconTitleRoom = 20;
+
+bool IconPlaceTaken(const Window& window, POINT place) {
+  for (const auto& [handle, other] : State().windows) {
+    if (other.get() == &window || !other->iconPlace) continue;
+    if (other->parent != window.parent || IsChildWindow(*other) != IsChildWindow(window)) continue;
+    if (!(other->style & WS_MINIMIZE)) continue;
+    if (other->iconPlace->x == place.x && other->iconPlace->y == place.y) return true;
+  }
+  return false;
+}
+
+// The first free icon place, left to right along the bottom.
+POINT ChooseIconPlace(const Window& window) {
+  int areaWidth = GetSystemMetrics(SM_CXSCREEN);
+  int areaHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (const Window* parent = ParentOf(window)) {
+    const RECT client = ClientRectInWindow(*parent);
+    areaWidth = client.right - client.left;
+    areaHeight = client.bottom - client.top;
+  }
+  const int spacing = GetSystemMetrics(SM_CXICONSPACING);
+  const int iconWidth = GetSystemMetrics(SM_CXICON);
+  const int iconHeight = GetSystemMetrics(SM_CYICON);
+  const int y = std::max(0, areaHeight - iconHeight - kIconTitleRoom);
+  const int slots = std::max(1, areaWidth / spacing);
+  for (int slot = 0; slot < slots; ++slot) {
+    const POINT place{static_cast<int16_t>(slot * spacing + (spacing - iconWidth) / 2),
+                      static_cast<int16_t>(y)};
+    if (!IconPlaceTaken(window, place)) return place;
+  }
+  return POINT{static_cast<int16_t>((spacing - iconWidth) / 2), static_cast<int16_t>(y)};
+}
+
+void Minimize(HWND handle) {
+  Window* window = FindWindowRecord(handle);
+  if (window == nullptr || (window->style & WS_MINIMIZE)) return;
+  if (window->style & WS_MAXIMIZE) {
+    window->maximizedBeforeMinimize = true;
+  } else {
+    window->maximizedBeforeMinimize = false;
+    window->normalRect = window->rect;
+  }
+  const Window* focus = FindWindowRecord(State().focus);
+  if (focus != nullptr && IsWithin(focus, window->handle)) {
+    RemoveFocusFrom(window->handle);
+    window = FindWindowRecord(handle);
+    if (window == nullptr) return;
+  }
+  if (!window->iconPlace) window->iconPlace = ChooseIconPlace(*window);
+  const POINT place = *window->iconPlace;
+  window->style = (window->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+  window->frameDirty = false;
+  const RECT icon{place.x, place.y,
+                  static_cast<int16_t>(place.x + GetSystemMetrics(SM_CXICON)),
+                  static_cast<int16_t>(place.y + GetSystemMetrics(SM_CYICON))};
+  // WM_SIZE reports the new state even when the icon happens to have the window's old size.
+  const RECT old = window->rect;
+  const bool sameSize = (old.right - old.left) == (icon.right - icon.left) &&
+                        (old.bottom - old.top) == (icon.bottom - icon.top);
+  PlaceWindow(handle, icon, true);
+  window = FindWindowRecord(handle);
+  if (window == nullptr) return;
+  if (sameSize) SendSizeMessage(handle);
+  SizeSurface(*window);
+  NotifyWindowState(*window);
+}
+
+void Maximize(HWND handle) {
+  Window* window = FindWindowRecord(handle);
+  if (window == nullptr || (window->style & WS_MAXIMIZE)) return;
+  if (!(window->style & WS_MINIMIZE)) window->normalRect = window->rect;
+  const MINMAXINFO info = AskMinMaxInfo(handle);
+  window = FindWindowRecord(handle);
+  if (window == nullptr) return;
+  const bool wasIconic = (window->style & WS_MINIMIZE) != 0;
+  window->style = (window->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+  window->maximizedBeforeMinimize = false;
+  const RECT rect{info.ptMaxPosition.x, info.ptMaxPosition.y,
+                  static_cast<int16_t>(info.ptMaxPosition.x + info.ptMaxSize.x),
+                  static_cast<int16_t>(info.ptMaxPosition.y + info.ptMaxSize.y)};
+  const RECT old = window->rect;
+  const bool sameSize = (old.right - old.left) == (rect.right - rect.left) &&
+                        (old.bottom - old.top) == (rect.bottom - rect.top);
+  PlaceWindow(handle, rect, true);
+  window = FindWindowRecord(handle);
+  if (window == nullptr) return;
+  if (sameSize) SendSizeMessage(handle);
+  if (wasIconic) SizeSurface(*window);
+  NotifyWindowState(*window);
+}
+
+void Restore(HWND handle) {
+  Window* window = FindWindowRecord(handle);
+  if (window == nullptr || !(window->style & (WS_MINIMIZE | WS_MAXIMIZE))) return;
+  const bool wasIconic = (window->style & WS_MINIMIZE) != 0;
+  window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+  const RECT rect = window->normalRect;
+  const RECT old = window->rect;
+  const bool sameSize = (old.right - old.left) == (rect.right - rect.left) &&
+                        (old.bottom - old.top) == (rect.bottom - rect.top);
+  PlaceWindow(handle, rect, true);
+  window = FindWindowRecord(handle);
+  if (window == nullptr) return;
+  if (sameSize) SendSizeMessage(handle);
+  if (wasIconic) SizeSurface(*window);
+  NotifyWindowState(*window);
+}
+
+// Makes the window visible with WM_SHOWWINDOW when it was hidden.
+void Show(HWND handle) {
+  Window* window = FindWindowRecord(handle);
+  if (window == nullptr || (window->style & WS_VISIBLE)) return;
+  SendMessage(handle, WM_SHOWWINDOW, TRUE, 0);
+  window = FindWindowRecord(handle);
+  if (window != nullptr) SetVisibility(*window, true);
+}
+
+void ActivateIfTopLevel(HWND handle) {
+  const Window* window = FindWindowRecord(handle);
+  if (window == nullptr || IsChildWindow(*window)) return;
+  SetActiveWindow(handle);
+}
+
+}  // namespace
+
+BOOL ShowWindow(HWND window, int command) {
+  const auto held = HoldWindow(window);
+  if (held == nullptr) return FALSE;
+  const BOOL wasVisible = (held->style & WS_VISIBLE) ? TRUE : FALSE;
+  UserState& state = State();
+  switch (command) {
+    case SW_HIDE: {
+      if (!wasVisible) return FALSE;
+      SendMessage(window, WM_SHOWWINDOW, FALSE, 0);
+      if (!IsWindow(window)) return wasVisible;
+      SetVisibility(*held, false);
+      const Window* focus = FindWindowRecord(state.focus);
+      if (focus != nullptr && IsWithin(focus, held->handle)) RemoveFocusFrom(held->handle);
+      if (!IsChildWindow(*held) && state.active == held->handle) ActivateAnother(held->handle);
+      return wasVisible;
+    }
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      Show(window);
+      Minimize(window);
+      if (command == SW_SHOWMINIMIZED) {
+        ActivateIfTopLevel(window);
+      } else if (command == SW_MINIMIZE && state.active == held->handle) {
+        ActivateAnother(held->handle);
+      }
+      return wasVisible;
+    case SW_SHOWMAXIMIZED:
+      Show(window);
+      Maximize(window);
+      ActivateIfTopLevel(window);
+      return wasVisible;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWNOACTIVATE:
+      Show(window);
+      if (IsWindow(window)) {
+        if (command == SW_RESTORE && (held->style & WS_MINIMIZE) && held->maximizedBeforeMinimize) {
+          Maximize(window);
+        } else {
+          Restore(window);
+        }
+      }
+      if (command != SW_SHOWNOACTIVATE) ActivateIfTopLevel(window);
+      return wasVisible;
+    case SW_SHOW:
+      Show(window);
+      ActivateIfTopLevel(window);
+      return wasVisible;
+    case SW_SHOWNA:
+      Show(window);
+      return wasVisible;
+    default:
+      return wasVisible;
+  }
+}
+
+BOOL IsIconic(HWND window) {
+  const Window* record = FindWindowRecord(window);
+  return record != nullptr && (record->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND window) {
+  const Window* record = FindWindowRecord(window);
+  return record != nullptr && (record->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window) {
+  const Window* record = FindWindowRecord(window);
+  if (record == nullptr) return FALSE;
+  for (const Window* w = record; w != nullptr; w = ParentOf(*w)) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace qorwin

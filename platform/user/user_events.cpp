@@ -1,0 +1,162 @@
+// What the user meets: beeps and boxes, recorded in order for tests, logged to standard error,
+// and the policy that answers boxes when there is nobody at the display.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+#include "platform/kernel/kernel.h"
+#include "platform/user/window_state.h"
+
+namespace qorwin {
+namespace {
+
+struct Records {
+  std::vector<testing::UserEvent> events;
+  std::optional<std::deque<int>> script;  // nothing: not read from QORWIN_BOX_ANSWERS yet
+};
+
+Records& AllRecords() {
+  static Records records;
+  return records;
+}
+
+std::optional<int> AnswerFromWord(std::string_view word) {
+  struct Named {
+    const char* name;
+    int answer;
+  };
+  static constexpr Named kAnswers[] = {{"ok", IDOK},         {"cancel", IDCANCEL},
+                                       {"abort", IDABORT},   {"retry", IDRETRY},
+                                       {"ignore", IDIGNORE}, {"yes", IDYES},
+                                       {"no", IDNO}};
+  for (const Named& named : kAnswers) {
+    if (word.size() == std::strlen(named.name) &&
+        std::equal(word.begin(), word.end(), named.name, [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
+        })) {
+      return named.answer;
+    }
+  }
+  if (word.size() == 1 && word[0] >= '1' && word[0] <= '7') return word[0] - '0';
+  return std::nullopt;
+}
+
+// QORWIN_BOX_ANSWERS: answers separated by commas; a word that names no answer is reported
+// and skipped.
+std::deque<int> ScriptFromSetting() {
+  std::deque<int> answers;
+  const char* setting = std::getenv("QORWIN_BOX_ANSWERS");
+  if (setting == nullptr) return answers;
+  std::string_view rest(setting);
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    std::string_view word = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+    while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+    if (word.empty()) continue;
+    if (const auto answer = AnswerFromWord(word)) {
+      answers.push_back(*answer);
+    } else {
+      std::fprintf(stderr, "qorwin: QORWIN_BOX_ANSWERS: \"%.*s\" is not a box answer\n",
+                   static_cast<int>(word.size()), word.data());
+    }
+  }
+  return answers;
+}
+
+std::deque<int>& Script() {
+  Records& records = AllRecords();
+  if (!records.script) records.script = ScriptFromSetting();
+  return *records.script;
+}
+
+}  // namespace
+
+bool BoxLogEnabled() {
+  const char* setting = std::getenv("QORWIN_BOX_LOG");
+  return setting == nullptr || std::strcmp(setting, "0") != 0;
+}
+
+std::string LogText(std::string_view cp932) {
+  std::string text;
+  // Line by line, so that a byte that is not CP932 spoils only its own line.
+  size_t start = 0;
+  while (start <= cp932.size()) {
+    size_t end = cp932.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = cp932.size();
+    const std::string_view line = cp932.substr(start, end - start);
+    if (const auto utf8 = Utf8FromCp932(line)) {
+      text += *utf8;
+    } else {
+      for (char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+          text += c;
+        } else {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+          text += escaped;
+        }
+      }
+    }
+    if (end >= cp932.size()) break;
+    // CR LF is one break.
+    start = end + 1;
+    if (cp932[end] == '\r' && start < cp932.size() && cp932[start] == '\n') ++start;
+    text += '\n';
+  }
+  return text;
+}
+
+int BoxPolicyAnswer(const std::vector<int>& buttons, int defaultButton) {
+  std::deque<int>& script = Script();
+  if (!script.empty()) {
+    const int scripted = script.front();
+    script.pop_front();
+    for (int button : buttons) {
+      if (button == scripted) return scripted;
+    }
+  }
+  return defaultButton;
+}
+
+size_t RecordBox(const std::string& caption, const std::string& text, UINT style, HWND owner) {
+  auto& events = AllRecords().events;
+  events.push_back(testing::UserEvent{testing::UserEventKind::Box, caption, text, style, 0, owner});
+  return events.size() - 1;
+}
+
+void RecordBoxAnswer(size_t index, int answer) {
+  auto& events = AllRecords().events;
+  if (index < events.size()) events[index].answer = answer;
+}
+
+void MessageBeep(UINT type) {
+  AllRecords().events.push_back(
+      testing::UserEvent{testing::UserEventKind::Beep, {}, {}, type, 0, nullptr});
+  if (BoxLogEnabled()) std::fprintf(stderr, "qorwin: beep (%u)\n", type);
+  NotifyBeep(type);
+}
+
+void ResetBoxRecords() {
+  Records& records = AllRecords();
+  records.events.clear();
+  records.script.reset();
+}
+
+namespace testing {
+
+const std::vector<UserEvent>& UserEvents() { return AllRecords().events; }
+
+void ClearUserEvents() { AllRecords().events.clear(); }
+
+void ScriptBoxAnswers(std::vector<int> answers) {
+  AllRecords().script = std::deque<int>(answers.begin(), answers.end());
+}
+
+}  // namespace testing
+
+}  // namespace qorwin
