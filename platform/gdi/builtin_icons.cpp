@@ -173,10 +173,56 @@ b 0000FF
 ................................
 )";
 
+// The plain window of a program without an icon of its own: a white window with a dark blue
+// caption and a system-menu box.
+constexpr char kApplicationText[] = R"(32 32
+. none
+s 808080
+k 000000
+w FFFFFF
+b 000080
+g C0C0C0
+--
+................................
+................................
+................................
+................................
+...kkkkkkkkkkkkkkkkkkkkkkkkkk...
+...kgggggkbbbbbbbbbbbbbbbbbbks..
+...kgggggkbbbbbbbbbbbbbbbbbbks..
+...kgwwwgkbbbbbbbbbbbbbbbbbbks..
+...kgggggkbbbbbbbbbbbbbbbbbbks..
+...kgggggkbbbbbbbbbbbbbbbbbbks..
+...kkkkkkkkkkkkkkkkkkkkkkkkkks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kwwwwwwwwwwwwwwwwwwwwwwwwks..
+...kkkkkkkkkkkkkkkkkkkkkkkkkks..
+....ssssssssssssssssssssssssss..
+................................
+................................
+................................
+)";
+
 }  // namespace
 
 std::string_view BuiltinIconText(WORD id) {
   switch (id) {
+    case kIconIdApplication:
+      return kApplicationText;
     case kIconIdHand:
       return kHandText;
     case kIconIdQuestion:

@@ -195,6 +195,7 @@ bool ParseBitmapText(std::string_view text, bool allowTransparent, Surface* imag
 // ---------------------------------------------------------------------------------------------
 // Icons
 
+constexpr WORD kIconIdApplication = 32512;  // a plain window (IDI_APPLICATION)
 constexpr WORD kIconIdHand = 32513;         // the stop sign (IDI_HAND)
 constexpr WORD kIconIdQuestion = 32514;     // the question mark (IDI_QUESTION)
 constexpr WORD kIconIdExclamation = 32515;  // the exclamation mark (IDI_EXCLAMATION)

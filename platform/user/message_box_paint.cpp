@@ -2,7 +2,7 @@
 // measured in the system font and wrapped at five eighths of the screen's width; the icon sits
 // at the upper left with the text beside it (centred on the icon when it is shorter), the
 // icon and text together are centred in the box, and the buttons, all of one width, are
-// centred in a row below. The box is wide enough for its caption as well.
+// centred in a row below, wide enough for the longest label the platform gives them. The box is wide enough for its caption as well.
 #include "platform/user/message_box_paint.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ namespace {
 constexpr int kMargin = 16;       // around everything, two character widths
 constexpr int kIconGap = 16;      // between the icon and the text
 constexpr int kIconSize = 32;
-constexpr int kButtonWidth = 80;  // 40 by 14 dialog units
+constexpr int kButtonWidth = 96;  // 48 by 14 dialog units: room for a five-character label
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 16;
 constexpr int kBottomMargin = 12;
@@ -49,9 +49,14 @@ void LayoutMessageBox(MessageBoxLayout& layout) {
 
   const bool hasIcon = (layout.style & MB_ICONMASK) != 0;
   const int buttons = std::clamp(layout.buttonCount, 0, kMaxMessageBoxButtons);
+  // Buttons keep a wider size when one was proposed.
+  int buttonWidth = kButtonWidth;
+  for (int i = 0; i < buttons; ++i) {
+    buttonWidth = std::max(buttonWidth, layout.buttons[i].right - layout.buttons[i].left);
+  }
   const int blockWidth = (hasIcon ? kIconSize + kIconGap : 0) + textWidth;
   const int contentHeight = std::max(textHeight, hasIcon ? kIconSize : 0);
-  const int buttonsWidth = buttons > 0 ? buttons * kButtonWidth + (buttons - 1) * kButtonGap : 0;
+  const int buttonsWidth = buttons > 0 ? buttons * buttonWidth + (buttons - 1) * kButtonGap : 0;
 
   layout.clientWidth =
       std::max({blockWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, captionWidth});
@@ -76,8 +81,8 @@ void LayoutMessageBox(MessageBoxLayout& layout) {
       layout.buttons[i] = RECT{0, 0, 0, 0};
       continue;
     }
-    const int left = buttonsLeft + i * (kButtonWidth + kButtonGap);
-    layout.buttons[i] = MakeRect(left, buttonsTop, left + kButtonWidth, buttonsTop + kButtonHeight);
+    const int left = buttonsLeft + i * (buttonWidth + kButtonGap);
+    layout.buttons[i] = MakeRect(left, buttonsTop, left + buttonWidth, buttonsTop + kButtonHeight);
   }
 }
 

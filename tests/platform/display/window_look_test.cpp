@@ -291,9 +291,9 @@ TEST(MessageBoxLayout, SizedToTheTextWithTheIconBesideIt) {
   EXPECT_EQ(layout.textRect.top, 16);
   EXPECT_EQ(layout.textRect.right, 232);
   EXPECT_EQ(layout.textRect.bottom, 48);
-  EXPECT_EQ(layout.buttons[0].left, 84);
+  EXPECT_EQ(layout.buttons[0].left, 76);
   EXPECT_EQ(layout.buttons[0].top, 64);
-  EXPECT_EQ(layout.buttons[0].right, 164);
+  EXPECT_EQ(layout.buttons[0].right, 172);
   EXPECT_EQ(layout.buttons[0].bottom, 92);
 }
 
@@ -309,7 +309,19 @@ TEST(MessageBoxLayout, OneLineTextCentredOnTheIconAndButtonsInARow) {
   EXPECT_EQ(layout.buttons[1].left - layout.buttons[0].right, 16);
   EXPECT_EQ(layout.buttons[0].left, layout.clientWidth - layout.buttons[1].right);
   EXPECT_EQ(layout.buttons[2].right, 0);
-  EXPECT_GE(layout.clientWidth, 2 * 80 + 16 + 32);
+  EXPECT_GE(layout.clientWidth, 2 * 96 + 16 + 32);
+}
+
+TEST(MessageBoxLayout, WiderProposedButtonsStayWide) {
+  MessageBoxLayout layout{};
+  layout.text = "x";
+  layout.caption = "";
+  layout.style = MB_OK;
+  layout.buttonCount = 1;
+  layout.buttons[0] = RECT{0, 0, 120, 24};
+  LayoutMessageBox(layout);
+  EXPECT_EQ(layout.buttons[0].right - layout.buttons[0].left, 120);
+  EXPECT_EQ(layout.buttons[0].bottom - layout.buttons[0].top, 28);
 }
 
 TEST(MessageBoxLayout, LongTextWrapsAndWideCaptionWidensTheBox) {

@@ -75,6 +75,7 @@ const BuiltinCase kBuiltins[] = {
     {"Question", kIconIdQuestion, 0x008000},
     {"Exclamation", kIconIdExclamation, 0xFFFF00},
     {"Asterisk", kIconIdAsterisk, 0x0000FF},
+    {"Application", kIconIdApplication, 0xFFFFFF},
 };
 
 class BuiltinIcon : public ::testing::TestWithParam<BuiltinCase> {};
@@ -96,9 +97,13 @@ TEST_P(BuiltinIcon, ThirtyTwoSquareWithItsFaceAndSeeThroughCorners) {
   EXPECT_EQ(canvas.surface.At(31, 31), 0xC0C0C0u);
   EXPECT_EQ(canvas.surface.At(31, 0), 0xC0C0C0u);
   int face = 0;
-  for (uint32_t pixel : canvas.surface.pixels) face += pixel == c.faceColour ? 1 : 0;
+  int rim = 0;
+  for (uint32_t pixel : canvas.surface.pixels) {
+    face += pixel == c.faceColour ? 1 : 0;
+    rim += pixel == 0 ? 1 : 0;
+  }
   EXPECT_GT(face, 200);
-  EXPECT_EQ(canvas.surface.At(14, 1) == 0 || canvas.surface.At(15, 1) == 0, true);  // rim
+  EXPECT_GT(rim, 40);  // a black outline all round
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuiltinIcon, ::testing::ValuesIn(kBuiltins),
