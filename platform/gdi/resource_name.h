@@ -19,8 +19,10 @@ inline WORD ResourceNumber(LPCSTR name) {
 
 // The name for messages: the text, or "#number".
 inline std::string ResourceNameText(LPCSTR name) {
-  if (IsNumberedResource(name)) return "#" + std::to_string(ResourceNumber(name));
-  return name;
+  if (!IsNumberedResource(name)) return name;
+  std::string text(1, '#');
+  text += std::to_string(ResourceNumber(name));
+  return text;
 }
 
 }  // namespace qorwin::gdi

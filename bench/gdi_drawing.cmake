@@ -1,0 +1,1 @@
+tarvolk_add_benchmark(gdi_drawing_bench SOURCES gdi_drawing.cpp LIBS qorwin_gdi qorwin_kernel)
