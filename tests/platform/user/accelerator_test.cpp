@@ -175,7 +175,12 @@ TEST_F(AcceleratorTest, ADisabledWindowGetsNoCommand) {
 
 TEST_F(AcceleratorTest, TablesLoadOnceAndBrokenOnesNotAtAll) {
   EXPECT_EQ(LoadAccelerators(instance_, "ACCS_T"), table_);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(LoadAccelerators(instance_, "BROKEN"), nullptr);
+  EXPECT_EQ(LoadAccelerators(instance_, "BROKEN"), nullptr);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("BROKEN: line 2"), std::string::npos) << log;
+  EXPECT_EQ(log.find("line 2"), log.rfind("line 2"));  // reported once
   EXPECT_EQ(LoadAccelerators(instance_, "MISSING"), nullptr);
   EXPECT_EQ(LoadAccelerators(nullptr, "ACCS_T"), nullptr);
 }

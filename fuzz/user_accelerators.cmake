@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(user_accelerators SOURCE user_accelerators.cpp LIBS qorwin_user)

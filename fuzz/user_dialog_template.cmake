@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(user_dialog_template SOURCE user_dialog_template.cpp LIBS qorwin_user)

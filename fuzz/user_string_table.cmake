@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(user_string_table SOURCE user_string_table.cpp LIBS qorwin_user qorwin_kernel)
