@@ -54,25 +54,25 @@ class Sink {
   int count_ = 0;
 };
 
-struct Spec {
+struct FieldFormat {
   bool leftJustify = false;
   bool zeroPad = false;
   int width = 0;
   int precision = -1;  // none given
 };
 
-// Writes `body` (`length` bytes) padded to the spec's width. `sign` (0 for none) precedes the
+// Writes `body` (`length` bytes) padded to the field's width. `sign` (0 for none) precedes the
 // zeros of zero padding.
-void PutField(Sink& sink, const Spec& spec, char sign, const char* body, int length) {
+void PutField(Sink& sink, const FieldFormat& field, char sign, const char* body, int length) {
   int total = length + (sign != '\0' ? 1 : 0);
-  int padding = spec.width > total ? spec.width - total : 0;
-  if (spec.leftJustify) {
+  int padding = field.width > total ? field.width - total : 0;
+  if (field.leftJustify) {
     if (sign != '\0') sink.Put(sign);
     for (int i = 0; i < length; ++i) sink.Put(body[i]);
     sink.Repeat(' ', padding);
     return;
   }
-  if (spec.zeroPad) {
+  if (field.zeroPad) {
     if (sign != '\0') sink.Put(sign);
     sink.Repeat('0', padding);
   } else {
@@ -82,7 +82,7 @@ void PutField(Sink& sink, const Spec& spec, char sign, const char* body, int len
   for (int i = 0; i < length; ++i) sink.Put(body[i]);
 }
 
-void PutNumber(Sink& sink, Spec spec, bool negative, uint32_t magnitude, unsigned base, bool upper) {
+void PutNumber(Sink& sink, FieldFormat field, bool negative, uint32_t magnitude, unsigned base, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char reversed[16];
   int length = 0;
@@ -91,12 +91,12 @@ void PutNumber(Sink& sink, Spec spec, bool negative, uint32_t magnitude, unsigne
     magnitude /= base;
   } while (magnitude != 0);
   // A precision asks for at least that many digits (capped by the field we can hold).
-  int minimum = spec.precision > 15 ? 15 : spec.precision;
+  int minimum = field.precision > 15 ? 15 : field.precision;
   while (length < minimum) reversed[length++] = '0';
   char body[16];
   for (int i = 0; i < length; ++i) body[i] = reversed[length - 1 - i];
-  if (spec.precision >= 0) spec.zeroPad = false;
-  PutField(sink, spec, negative ? '-' : '\0', body, length);
+  if (field.precision >= 0) field.zeroPad = false;
+  PutField(sink, field, negative ? '-' : '\0', body, length);
 }
 
 }  // namespace
@@ -183,25 +183,25 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list arguments) {
       continue;
     }
     ++at;
-    Spec spec;
+    FieldFormat field;
     for (;; ++at) {
       if (*at == '-') {
-        spec.leftJustify = true;
+        field.leftJustify = true;
       } else if (*at == '0') {
-        spec.zeroPad = true;
+        field.zeroPad = true;
       } else {
         break;
       }
     }
     while (*at >= '0' && *at <= '9') {
-      if (spec.width < kWsprintfLimit) spec.width = spec.width * 10 + (*at - '0');
+      if (field.width < kWsprintfLimit) field.width = field.width * 10 + (*at - '0');
       ++at;
     }
     if (*at == '.') {
       ++at;
-      spec.precision = 0;
+      field.precision = 0;
       while (*at >= '0' && *at <= '9') {
-        if (spec.precision < kWsprintfLimit) spec.precision = spec.precision * 10 + (*at - '0');
+        if (field.precision < kWsprintfLimit) field.precision = field.precision * 10 + (*at - '0');
         ++at;
       }
     }
@@ -218,15 +218,15 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list arguments) {
         const char* text = va_arg(arguments, const char*);
         if (text == nullptr) text = "(null)";
         int length = 0;
-        while (text[length] != '\0' && (spec.precision < 0 || length < spec.precision)) ++length;
-        spec.zeroPad = false;
-        PutField(sink, spec, '\0', text, length);
+        while (text[length] != '\0' && (field.precision < 0 || length < field.precision)) ++length;
+        field.zeroPad = false;
+        PutField(sink, field, '\0', text, length);
         break;
       }
       case 'c': {
         char value = static_cast<char>(va_arg(arguments, int));
-        spec.zeroPad = false;
-        PutField(sink, spec, '\0', &value, 1);
+        field.zeroPad = false;
+        PutField(sink, field, '\0', &value, 1);
         break;
       }
       case 'd':
@@ -235,7 +235,7 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list arguments) {
                              : static_cast<int16_t>(va_arg(arguments, int));
         bool negative = value < 0;
         uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-        PutNumber(sink, spec, negative, magnitude, 10, false);
+        PutNumber(sink, field, negative, magnitude, 10, false);
         break;
       }
       case 'u':
@@ -243,7 +243,7 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list arguments) {
       case 'X': {
         uint32_t value = wide ? static_cast<uint32_t>(va_arg(arguments, int))
                               : static_cast<uint16_t>(va_arg(arguments, int));
-        PutNumber(sink, spec, false, value, conversion == 'u' ? 10 : 16, conversion == 'X');
+        PutNumber(sink, field, false, value, conversion == 'u' ? 10 : 16, conversion == 'X');
         break;
       }
       default:
