@@ -176,9 +176,6 @@ void DragWindow(HWND window, int dx, int dy) {
   if (!TakesInput(record)) return;
   const int x = record->rect.left + dx;
   const int y = record->rect.top + dy;
-  if (record->style & WS_MINIMIZE) {
-    record->iconPlace = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-  }
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -84,19 +84,9 @@ void PlaceWindow(HWND window, const RECT& rect, bool repaint) {
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr) return FALSE;
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  const RECT rect{Clamp16(x), Clamp16(y), Clamp16(x + width), Clamp16(y + height)};
-  if (record->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
-    // An icon or a maximized window keeps its place; the new place is where it restores to.
-    record->normalRect = rect;
-    return TRUE;
-  }
-  record->normalRect = rect;
-  PlaceWindow(window, rect, repaint != FALSE);
-  return TRUE;
+  if (!IsWindow(window)) return FALSE;
+  return SetWindowPos(window, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
@@ -135,7 +125,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     rect.right = Clamp16(rect.left + std::max(width, 0));
     rect.bottom = Clamp16(rect.top + std::max(height, 0));
   }
+  // A normal window's place is where it restores to; an icon's is where it goes when minimized.
   if (!(held->style & (WS_MINIMIZE | WS_MAXIMIZE))) held->normalRect = rect;
+  if (held->style & WS_MINIMIZE) held->iconPlace = POINT{rect.left, rect.top};
   PlaceWindow(window, rect, !(flags & SWP_NOREDRAW));
   if (!IsWindow(window)) return TRUE;
   if (flags & SWP_FRAMECHANGED) InvalidateFrame(*held);
