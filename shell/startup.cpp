@@ -87,7 +87,7 @@ WORD InitApplication(HINSTANCE instance, LPCSTR commandLine, LPCSTR shortName) {
   }
 
   GetStartDirectory(StartDirectory);
-  lstrcpy(SettingsFileName, FindSettingsFile(shortName, StartDirectory));
+  lstrcpyn(SettingsFileName, FindSettingsFile(shortName, StartDirectory), sizeof SettingsFileName);
   ReadDefaultView(SettingsFileName);
   ReadScreenMetrics();
   return 0;
