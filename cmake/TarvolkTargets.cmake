@@ -1,14 +1,15 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 
 # tarvolk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# One GoogleTest executable; each test case becomes a ctest test.
+# One GoogleTest executable; each test case becomes a ctest test, run with TARVOLK_BINARY_DIR
+# (the build tree, where the executables are) in its environment.
 function(tarvolk_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TARVOLK_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVOLK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "TARVOLK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 # tarvolk_add_benchmark(NAME SOURCES a.cpp LIBS lib1)

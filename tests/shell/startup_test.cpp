@@ -148,6 +148,8 @@ const OpenAttempt kOpenAttempts[] = {
     {"Maximize", [](HWND window) { input::ChooseSystemMenuItem(window, SC_MAXIMIZE); }},
 };
 
+void PrintTo(const OpenAttempt& attempt, std::ostream* out) { *out << attempt.name; }
+
 class StartupOpenAttempt : public Startup, public ::testing::WithParamInterface<OpenAttempt> {};
 
 TEST_P(StartupOpenAttempt, ShowsMessage7AndStaysAnIcon) {
@@ -181,6 +183,8 @@ const AboutRequest kAboutRequests[] = {
      }},
     {"SystemMenuItem", [](HWND window) { input::ChooseSystemMenuItem(window, 999); }},
 };
+
+void PrintTo(const AboutRequest& request, std::ostream* out) { *out << request.name; }
 
 class StartupAbout : public Startup, public ::testing::WithParamInterface<AboutRequest> {};
 

@@ -99,6 +99,7 @@ pid_t Spawn(const fs::path& executable, const std::vector<std::string>& argument
 }
 
 int WaitFor(pid_t pid, int timeoutMs) {
+  if (pid <= 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     int status = 0;
