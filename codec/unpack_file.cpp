@@ -122,7 +122,8 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
       return -1;
     }
     const auto payloadLength = static_cast<uint16_t>(chunk.payloadLength);
-    if (ReadSlot(containerSlot, input, payloadLength) != payloadLength) {
+    const qorwin::UINT payloadRead = ReadSlot(containerSlot, input, payloadLength);
+    if (static_cast<int32_t>(payloadRead) != chunk.payloadLength) {
       CloseSlot(destinationSlot);
       CloseSlot(containerSlot);
       Complain(window, kReadFailed, container);

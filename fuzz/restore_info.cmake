@@ -1,0 +1,3 @@
+if(TARGET qz_core)
+  tarvolk_add_fuzzer(restore_info SOURCE restore_info.cpp LIBS qz_core)
+endif()

@@ -1,0 +1,235 @@
+// Containers damaged by byte patches of a good one: each is refused with its message, or
+// restored as far as it makes sense, and never makes the restore read or write out of bounds
+// (the work areas end at unreadable pages; the sanitizers watch the rest).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "codec/container_format.h"
+#include "codec/lzss.h"
+#include "platform/user/user.h"
+#include "shell/command.h"
+#include "tests/codec/operations/message_texts.h"
+#include "tests/codec/operations/operation_fixture.h"
+
+namespace tarvolk::operations_test {
+namespace {
+
+constexpr char kContainer[] = "C:\\DAMAGED.QZ";
+constexpr char kRestored[] = "C:\\RESTORED.DAT";
+constexpr size_t kFirstPiece = 65520;
+constexpr size_t kSecondPiece = 3000;
+
+void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  bytes[at] = static_cast<uint8_t>(value);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// The header's containerSize made to match the file again, so that the damage under test is
+// the one the reader meets.
+void FixSize(std::vector<uint8_t>& bytes) { Put32(bytes, 12, static_cast<uint32_t>(bytes.size())); }
+
+// Where the chunks of the good container lie: a packed first chunk and a stored second one.
+struct Layout {
+  size_t first = 64;
+  size_t second = 0;
+};
+
+// One LZSS chunk whose stream asks for `groups` times 144 bytes: each group is a flag byte of
+// eight matches of 18 bytes from ring position 0.
+std::vector<uint8_t> GreedyChunk(size_t groups) {
+  std::vector<uint8_t> chunk(kChunkHeaderSize);
+  for (size_t g = 0; g < groups; ++g) {
+    chunk.push_back(0x00);
+    for (int m = 0; m < 8; ++m) {
+      chunk.push_back(0x00);
+      chunk.push_back(0x0F);
+    }
+  }
+  Put16(chunk, 0, kMethodLzss);
+  Put32(chunk, 2, static_cast<uint32_t>(chunk.size() - kChunkHeaderSize));
+  Put32(chunk, 6, 65520);
+  return chunk;
+}
+
+void ReplaceChunks(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& chunk) {
+  bytes.resize(kContainerHeaderSize);
+  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  FixSize(bytes);
+}
+
+// What the restored file holds afterwards.
+enum class Restored {
+  kUntouched,   // refused before the destination was touched
+  kEmpty,       // refused after the destination was created
+  kFirstPiece,  // refused after the first piece was written
+  kOriginal,    // restored whole
+  kZeros,       // restored from a crafted stream: `zeros` zero bytes
+};
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(std::vector<uint8_t>& bytes, const Layout& layout);
+  const char* text;  // the message (UTF-8), or null for a restore without one
+  Restored restored;
+  size_t zeros = 0;
+};
+
+const DamageCase kDamageCases[] = {
+    {"CutShortByOneByte", [](auto& b, const Layout&) { b.pop_back(); }, kNotContainerUtf8, Restored::kUntouched},
+    {"CutInsideTheHeader", [](auto& b, const Layout&) { b.resize(63); }, kNotContainerUtf8, Restored::kUntouched},
+    {"CutToNothing", [](auto& b, const Layout&) { b.clear(); }, kNotContainerUtf8, Restored::kUntouched},
+    {"LengthenedByOneByte", [](auto& b, const Layout&) { b.push_back(0); }, kNotContainerUtf8, Restored::kUntouched},
+    {"MagicQY", [](auto& b, const Layout&) { b[1] = 'Y'; }, kNotContainerUtf8, Restored::kUntouched},
+    {"MagicLowerCase", [](auto& b, const Layout&) { b[0] = 'q'; b[1] = 'z'; }, kNotContainerUtf8, Restored::kUntouched},
+    {"MagicSwapped", [](auto& b, const Layout&) { b[0] = 'Z'; b[1] = 'Q'; }, kNotContainerUtf8, Restored::kUntouched},
+    {"ContainerSizeZero", [](auto& b, const Layout&) { Put32(b, 12, 0); }, kNotContainerUtf8, Restored::kUntouched},
+    {"ContainerSizeNegative", [](auto& b, const Layout&) { Put32(b, 12, 0xFFFFFFFF); },
+     kNotContainerUtf8, Restored::kUntouched},
+    {"VersionZero", [](auto& b, const Layout&) { Put16(b, 2, 0); }, kUnsupportedUtf8, Restored::kUntouched},
+    {"VersionOne", [](auto& b, const Layout&) { Put16(b, 2, 1); }, kUnsupportedUtf8, Restored::kUntouched},
+    {"VersionThree", [](auto& b, const Layout&) { Put16(b, 2, 3); }, kUnsupportedUtf8, Restored::kUntouched},
+    {"VersionHighByte", [](auto& b, const Layout&) { Put16(b, 2, 0x0102); }, kUnsupportedUtf8, Restored::kUntouched},
+    {"MethodOneFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 1); },
+     kUnsupportedUtf8, Restored::kEmpty},
+    {"MethodThreeFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 3); },
+     kUnsupportedUtf8, Restored::kEmpty},
+    {"MethodOneAfterAGoodChunk", [](auto& b, const Layout& l) { Put16(b, l.second, 1); },
+     kUnsupportedUtf8, Restored::kFirstPiece},
+    {"MethodThreeAfterAGoodChunk", [](auto& b, const Layout& l) { Put16(b, l.second, 3); },
+     kUnsupportedUtf8, Restored::kFirstPiece},
+    {"PayloadLength65521", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 65521); },
+     kReadFailedText, Restored::kEmpty},
+    {"PayloadLength65536", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 65536); },
+     kReadFailedText, Restored::kEmpty},
+    {"PayloadLength1FFFF", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 0x1FFFF); },
+     kReadFailedText, Restored::kEmpty},
+    {"PayloadLengthAllOnes", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 0xFFFFFFFF); },
+     kReadFailedText, Restored::kEmpty},
+    {"PayloadRunsPastTheEnd",
+     [](auto& b, const Layout& l) { Put32(b, l.second + 2, Get32(b, l.second + 2) + 1); },
+     kReadFailedText, Restored::kFirstPiece},
+    {"StreamAsksForMoreThanTheArea", [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(456)); },
+     kReadFailedText, Restored::kEmpty},
+    {"StreamFillsTheAreaExactly", [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(455)); },
+     nullptr, Restored::kZeros, 65520},
+    {"NonsenseDates",
+     [](auto& b, const Layout&) { Put32(b, 32, 99999999); Put32(b, 36, 999999); },
+     nullptr, Restored::kOriginal},
+    {"LargestDates",
+     [](auto& b, const Layout&) { Put32(b, 32, 0x7FFFFFFF); Put32(b, 36, 0x7FFFFFFF); },
+     nullptr, Restored::kOriginal},
+    {"StrayBytesAfterTheLastChunk",
+     [](auto& b, const Layout&) { b.insert(b.end(), {1, 2, 3, 4, 5}); FixSize(b); },
+     nullptr, Restored::kOriginal},
+    {"NineStrayBytesAfterTheLastChunk",
+     [](auto& b, const Layout&) { b.insert(b.end(), 9, 0xAA); FixSize(b); },
+     nullptr, Restored::kOriginal},
+    {"EmptyStoredChunkAtTheEnd",
+     [](auto& b, const Layout&) { b.insert(b.end(), kChunkHeaderSize, 0); FixSize(b); },
+     nullptr, Restored::kOriginal},
+    {"EmptyPackedChunkAtTheEnd",
+     [](auto& b, const Layout&) {
+       b.insert(b.end(), {2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+       FixSize(b);
+     },
+     nullptr, Restored::kOriginal},
+    {"NameFieldWithoutZeros",
+     [](auto& b, const Layout&) { std::fill(b.begin() + 16, b.begin() + 32, 'N'); },
+     nullptr, Restored::kOriginal},
+};
+
+class DamagedContainer : public OperationTest, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  void SetUp() override {
+    OperationTest::SetUp();
+    original_ = TextBytes(kFirstPiece, 51);
+    const std::vector<uint8_t> noise = NoiseBytes(kSecondPiece, 52);
+    original_.insert(original_.end(), noise.begin(), noise.end());
+    WriteHostFile(Host("C:\\GOOD.DAT"), original_);
+    SetStamp(Host("C:\\GOOD.DAT"), Stamp{1994, 3, 15, 13, 45, 30});
+    ASSERT_GT(Pack("C:\\GOOD.DAT", "C:\\GOOD.QZ"), 0);
+    good_ = ReadHostFile(Host("C:\\GOOD.QZ"));
+    layout_.second = layout_.first + kChunkHeaderSize + Get32(good_, layout_.first + 2);
+    ASSERT_EQ(good_[layout_.first], kMethodLzss);
+    ASSERT_EQ(good_[layout_.second], kMethodStored);
+  }
+
+  void Prepare();
+  void Check(int32_t result);
+
+  const std::vector<uint8_t> kBefore = {'k', 'e', 'e', 'p'};
+  std::vector<uint8_t> original_;
+  std::vector<uint8_t> good_;
+  Layout layout_;
+};
+
+// Writes the damaged container and an older file under the restore's destination name.
+void DamagedContainer::Prepare() {
+  std::vector<uint8_t> damaged = good_;
+  GetParam().damage(damaged, layout_);
+  WriteHostFile(Host(kContainer), damaged);
+  WriteHostFile(Host(kRestored), kBefore);
+  SetStamp(Host(kRestored), Stamp{1980, 1, 1, 0, 0, 0});
+}
+
+void DamagedContainer::Check(int32_t result) {
+  const DamageCase& c = GetParam();
+  const std::string outcome = Outcome(result);
+  const std::vector<uint8_t> restored = ReadHostFile(Host(kRestored));
+  const std::vector<uint8_t> first(original_.begin(), original_.begin() + kFirstPiece);
+  if (c.text != nullptr) {
+    EXPECT_EQ(outcome, FailureOutcome(c.text, kContainer));
+  } else {
+    EXPECT_TRUE(qorwin::testing::UserEvents().empty()) << outcome;
+    EXPECT_EQ(result, static_cast<int32_t>(restored.size()));
+  }
+  switch (c.restored) {
+    case Restored::kUntouched:
+      EXPECT_EQ(restored, kBefore);
+      break;
+    case Restored::kEmpty:
+      EXPECT_TRUE(restored.empty()) << restored.size() << " bytes";
+      break;
+    case Restored::kFirstPiece:
+      EXPECT_TRUE(restored == first) << restored.size() << " bytes";
+      break;
+    case Restored::kOriginal:
+      EXPECT_TRUE(restored == original_) << restored.size() << " bytes";
+      break;
+    case Restored::kZeros:
+      EXPECT_TRUE(restored == std::vector<uint8_t>(c.zeros, 0)) << restored.size() << " bytes";
+      break;
+  }
+}
+
+// With work areas that end at unreadable pages.
+TEST_P(DamagedContainer, IsRefusedOrRestoredSoundly) {
+  Prepare();
+  Check(Unpack(kContainer, kRestored));
+}
+
+// With the command's own work blocks from the heap, where the sanitizer sees every byte the
+// system reads into them.
+TEST_P(DamagedContainer, IsRefusedOrRestoredSoundlyThroughTheCommand) {
+  Prepare();
+  qorwin::testing::ClearUserEvents();
+  std::string text = std::string(kContainer) + " " + kRestored;
+  Check(RunCommand(window_, 2002, text.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Patches, DamagedContainer, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvolk::operations_test
