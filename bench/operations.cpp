@@ -3,7 +3,6 @@
 // the closing and reopening of both files around every piece included. Rates are in source
 // bytes.
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,9 +32,10 @@ constexpr size_t kSourceSize = 32u << 20;
 // with indentation, and now and then a short stretch of noise, as real files mix them.
 std::vector<uint8_t> MixedData() {
   static const char* const kWords[] = {
-      "the", "file", "is", "packed", "into", "a", "container", "of", "pieces", "and", "restored",
-      "again", "with", "its", "date", "window", "message", "slot", "table", "piece", "chunk",
-      "header", "stream", "return", "int32_t", "const", "char*", "if", "else", "for", "while"};
+      "the",     "file",  "is",       "packed", "into",  "a",      "container", "of",
+      "pieces",  "and",   "restored", "again",  "with",  "its",    "date",      "window",
+      "message", "slot",  "table",    "piece",  "chunk", "header", "stream",    "return",
+      "int32_t", "const", "char*",    "if",     "else",  "for",    "while"};
   std::vector<uint8_t> data;
   data.reserve(kSourceSize);
   uint32_t state = 20240601;
@@ -65,7 +65,8 @@ std::vector<uint8_t> MixedData() {
         if (kind == 2 && column == 0) {
           for (int i = 0; i < 4 && data.size() < end; ++i) data.push_back(' ');
         }
-        for (const char* c = word; *c != '\0' && data.size() < end; ++c, ++column) data.push_back(*c);
+        for (const char* c = word; *c != '\0' && data.size() < end; ++c, ++column)
+          data.push_back(*c);
         if (data.size() >= end) break;
         if (column > 70) {
           data.push_back('\n');
@@ -189,8 +190,8 @@ void BM_RawEncode(benchmark::State& state) {
   Bench& bench = TheBench();
   for (auto _ : state) {
     for (size_t at = 0; at < kSourceSize; at += tarvolk::kLzssAreaSize) {
-      const auto length = static_cast<int32_t>(
-          std::min<size_t>(tarvolk::kLzssAreaSize, kSourceSize - at));
+      const auto length =
+          static_cast<int32_t>(std::min<size_t>(tarvolk::kLzssAreaSize, kSourceSize - at));
       benchmark::DoNotOptimize(
           tarvolk::LzssEncode(bench.source.data() + at, bench.packed.data(), length));
     }
@@ -211,8 +212,8 @@ void BM_RawDecode(benchmark::State& state) {
     std::vector<Stream> made;
     std::vector<uint8_t> out(tarvolk::kLzssAreaSize);
     for (size_t at = 0; at < kSourceSize; at += tarvolk::kLzssAreaSize) {
-      const auto length = static_cast<int32_t>(
-          std::min<size_t>(tarvolk::kLzssAreaSize, kSourceSize - at));
+      const auto length =
+          static_cast<int32_t>(std::min<size_t>(tarvolk::kLzssAreaSize, kSourceSize - at));
       const int32_t packed = tarvolk::LzssEncode(bench.source.data() + at, out.data(), length);
       if (packed != 0) made.push_back({{out.begin(), out.begin() + packed}, length});
     }

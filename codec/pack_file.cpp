@@ -51,8 +51,8 @@ int64_t WorstContainerSize(int64_t size) {
 
 }  // namespace
 
-int32_t PackFile(qorwin::HWND window, const char* source, const char* destination,
-                 uint8_t* input, uint8_t* output) {
+int32_t PackFile(qorwin::HWND window, const char* source, const char* destination, uint8_t* input,
+                 uint8_t* output) {
   // Creating the destination would empty the very file about to be read.
   if (IsSameFile(source, destination)) {
     Complain(window, kAlreadyExists, destination);
@@ -123,7 +123,8 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   int32_t sourcePosition = 0;
 
   for (;;) {
-    const uint16_t pieceLength = ReadSlot(sourceSlot, input, static_cast<qorwin::UINT>(kLzssAreaSize));
+    const uint16_t pieceLength =
+        ReadSlot(sourceSlot, input, static_cast<qorwin::UINT>(kLzssAreaSize));
     if (pieceLength == 0) break;
     if (pieceLength == 0xFFFF) {
       CloseSlot(destinationSlot);

@@ -69,8 +69,9 @@ bool ToDosPath(const std::string& hostPath, std::string* dosPath) {
     return false;
   }
   if (!qorwin::HostPathToDos(absolute.lexically_normal().string(), dosPath)) {
-    Failure(hostPath + ": not on a drive of the drive table (QORWIN_DRIVES), or a name has no "
-                       "Shift-JIS form");
+    Failure(hostPath +
+            ": not on a drive of the drive table (QORWIN_DRIVES), or a name has no "
+            "Shift-JIS form");
     return false;
   }
   if (dosPath->size() > kLongestDosPath) {
@@ -154,9 +155,8 @@ int Pack(const std::string& source, const std::string& destination) {
   }
   WorkBlocks blocks;
   if (!blocks.Take()) return Failure("out of memory");
-  const int32_t result =
-      tarvolk::PackFile(nullptr, sourceDos.c_str(), destinationDos.c_str(), blocks.plain,
-                        blocks.packed);
+  const int32_t result = tarvolk::PackFile(nullptr, sourceDos.c_str(), destinationDos.c_str(),
+                                           blocks.plain, blocks.packed);
   if (result < 0) return kExitFailure;
   if (result == 0) {
     std::printf("qz: %s is up to date (as new as %s); nothing to do\n", destination.c_str(),
@@ -178,9 +178,8 @@ int Unpack(const std::string& container, const std::string& destination) {
   const bool upToDate = RestoreIsUpToDate(container, destinationDos);
   WorkBlocks blocks;
   if (!blocks.Take()) return Failure("out of memory");
-  const int32_t result =
-      tarvolk::UnpackFile(nullptr, containerDos.c_str(), destinationDos.c_str(), blocks.plain,
-                          blocks.packed);
+  const int32_t result = tarvolk::UnpackFile(nullptr, containerDos.c_str(), destinationDos.c_str(),
+                                             blocks.plain, blocks.packed);
   if (result < 0) return kExitFailure;
   if (upToDate) {
     std::printf("qz: %s is up to date (as new as the date recorded in %s); nothing to do\n",
@@ -217,7 +216,8 @@ int main(int argc, char** argv) {
   }
   if (command == "pack" || command == "unpack") {
     if (arguments.size() != 3) return UsageError(command + " takes SRC and DST");
-    return command == "pack" ? Pack(arguments[1], arguments[2]) : Unpack(arguments[1], arguments[2]);
+    return command == "pack" ? Pack(arguments[1], arguments[2])
+                             : Unpack(arguments[1], arguments[2]);
   }
   if (command == "info") {
     if (arguments.size() != 2) return UsageError("info takes one FILE");

@@ -32,7 +32,8 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 }
 
 uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
 // The header's containerSize made to match the file again, so that the damage under test is
@@ -86,24 +87,44 @@ struct DamageCase {
 };
 
 const DamageCase kDamageCases[] = {
-    {"CutShortByOneByte", [](auto& b, const Layout&) { b.pop_back(); }, kNotContainerUtf8, Restored::kUntouched},
-    {"CutInsideTheHeader", [](auto& b, const Layout&) { b.resize(63); }, kNotContainerUtf8, Restored::kUntouched},
-    {"CutToNothing", [](auto& b, const Layout&) { b.clear(); }, kNotContainerUtf8, Restored::kUntouched},
-    {"LengthenedByOneByte", [](auto& b, const Layout&) { b.push_back(0); }, kNotContainerUtf8, Restored::kUntouched},
-    {"MagicQY", [](auto& b, const Layout&) { b[1] = 'Y'; }, kNotContainerUtf8, Restored::kUntouched},
-    {"MagicLowerCase", [](auto& b, const Layout&) { b[0] = 'q'; b[1] = 'z'; }, kNotContainerUtf8, Restored::kUntouched},
-    {"MagicSwapped", [](auto& b, const Layout&) { b[0] = 'Z'; b[1] = 'Q'; }, kNotContainerUtf8, Restored::kUntouched},
-    {"ContainerSizeZero", [](auto& b, const Layout&) { Put32(b, 12, 0); }, kNotContainerUtf8, Restored::kUntouched},
+    {"CutShortByOneByte", [](auto& b, const Layout&) { b.pop_back(); }, kNotContainerUtf8,
+     Restored::kUntouched},
+    {"CutInsideTheHeader", [](auto& b, const Layout&) { b.resize(63); }, kNotContainerUtf8,
+     Restored::kUntouched},
+    {"CutToNothing", [](auto& b, const Layout&) { b.clear(); }, kNotContainerUtf8,
+     Restored::kUntouched},
+    {"LengthenedByOneByte", [](auto& b, const Layout&) { b.push_back(0); }, kNotContainerUtf8,
+     Restored::kUntouched},
+    {"MagicQY", [](auto& b, const Layout&) { b[1] = 'Y'; }, kNotContainerUtf8,
+     Restored::kUntouched},
+    {"MagicLowerCase",
+     [](auto& b, const Layout&) {
+       b[0] = 'q';
+       b[1] = 'z';
+     },
+     kNotContainerUtf8, Restored::kUntouched},
+    {"MagicSwapped",
+     [](auto& b, const Layout&) {
+       b[0] = 'Z';
+       b[1] = 'Q';
+     },
+     kNotContainerUtf8, Restored::kUntouched},
+    {"ContainerSizeZero", [](auto& b, const Layout&) { Put32(b, 12, 0); }, kNotContainerUtf8,
+     Restored::kUntouched},
     {"ContainerSizeNegative", [](auto& b, const Layout&) { Put32(b, 12, 0xFFFFFFFF); },
      kNotContainerUtf8, Restored::kUntouched},
-    {"VersionZero", [](auto& b, const Layout&) { Put16(b, 2, 0); }, kUnsupportedUtf8, Restored::kUntouched},
-    {"VersionOne", [](auto& b, const Layout&) { Put16(b, 2, 1); }, kUnsupportedUtf8, Restored::kUntouched},
-    {"VersionThree", [](auto& b, const Layout&) { Put16(b, 2, 3); }, kUnsupportedUtf8, Restored::kUntouched},
-    {"VersionHighByte", [](auto& b, const Layout&) { Put16(b, 2, 0x0102); }, kUnsupportedUtf8, Restored::kUntouched},
-    {"MethodOneFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 1); },
-     kUnsupportedUtf8, Restored::kEmpty},
-    {"MethodThreeFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 3); },
-     kUnsupportedUtf8, Restored::kEmpty},
+    {"VersionZero", [](auto& b, const Layout&) { Put16(b, 2, 0); }, kUnsupportedUtf8,
+     Restored::kUntouched},
+    {"VersionOne", [](auto& b, const Layout&) { Put16(b, 2, 1); }, kUnsupportedUtf8,
+     Restored::kUntouched},
+    {"VersionThree", [](auto& b, const Layout&) { Put16(b, 2, 3); }, kUnsupportedUtf8,
+     Restored::kUntouched},
+    {"VersionHighByte", [](auto& b, const Layout&) { Put16(b, 2, 0x0102); }, kUnsupportedUtf8,
+     Restored::kUntouched},
+    {"MethodOneFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 1); }, kUnsupportedUtf8,
+     Restored::kEmpty},
+    {"MethodThreeFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 3); }, kUnsupportedUtf8,
+     Restored::kEmpty},
     {"MethodOneAfterAGoodChunk", [](auto& b, const Layout& l) { Put16(b, l.second, 1); },
      kUnsupportedUtf8, Restored::kFirstPiece},
     {"MethodThreeAfterAGoodChunk", [](auto& b, const Layout& l) { Put16(b, l.second, 3); },
@@ -119,24 +140,41 @@ const DamageCase kDamageCases[] = {
     {"PayloadRunsPastTheEnd",
      [](auto& b, const Layout& l) { Put32(b, l.second + 2, Get32(b, l.second + 2) + 1); },
      kReadFailedText, Restored::kFirstPiece},
-    {"StreamAsksForMoreThanTheArea", [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(456)); },
-     kReadFailedText, Restored::kEmpty},
-    {"StreamFillsTheAreaExactly", [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(455)); },
-     nullptr, Restored::kZeros, 65520},
+    {"StreamAsksForMoreThanTheArea",
+     [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(456)); }, kReadFailedText,
+     Restored::kEmpty},
+    {"StreamFillsTheAreaExactly",
+     [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(455)); }, nullptr, Restored::kZeros,
+     65520},
     {"NonsenseDates",
-     [](auto& b, const Layout&) { Put32(b, 32, 99999999); Put32(b, 36, 999999); },
+     [](auto& b, const Layout&) {
+       Put32(b, 32, 99999999);
+       Put32(b, 36, 999999);
+     },
      nullptr, Restored::kOriginal},
     {"LargestDates",
-     [](auto& b, const Layout&) { Put32(b, 32, 0x7FFFFFFF); Put32(b, 36, 0x7FFFFFFF); },
+     [](auto& b, const Layout&) {
+       Put32(b, 32, 0x7FFFFFFF);
+       Put32(b, 36, 0x7FFFFFFF);
+     },
      nullptr, Restored::kOriginal},
     {"StrayBytesAfterTheLastChunk",
-     [](auto& b, const Layout&) { b.insert(b.end(), {1, 2, 3, 4, 5}); FixSize(b); },
+     [](auto& b, const Layout&) {
+       b.insert(b.end(), {1, 2, 3, 4, 5});
+       FixSize(b);
+     },
      nullptr, Restored::kOriginal},
     {"NineStrayBytesAfterTheLastChunk",
-     [](auto& b, const Layout&) { b.insert(b.end(), 9, 0xAA); FixSize(b); },
+     [](auto& b, const Layout&) {
+       b.insert(b.end(), 9, 0xAA);
+       FixSize(b);
+     },
      nullptr, Restored::kOriginal},
     {"EmptyStoredChunkAtTheEnd",
-     [](auto& b, const Layout&) { b.insert(b.end(), kChunkHeaderSize, 0); FixSize(b); },
+     [](auto& b, const Layout&) {
+       b.insert(b.end(), kChunkHeaderSize, 0);
+       FixSize(b);
+     },
      nullptr, Restored::kOriginal},
     {"EmptyPackedChunkAtTheEnd",
      [](auto& b, const Layout&) {
@@ -145,8 +183,8 @@ const DamageCase kDamageCases[] = {
      },
      nullptr, Restored::kOriginal},
     {"NameFieldWithoutZeros",
-     [](auto& b, const Layout&) { std::fill(b.begin() + 16, b.begin() + 32, 'N'); },
-     nullptr, Restored::kOriginal},
+     [](auto& b, const Layout&) { std::fill(b.begin() + 16, b.begin() + 32, 'N'); }, nullptr,
+     Restored::kOriginal},
 };
 
 class DamagedContainer : public OperationTest, public ::testing::WithParamInterface<DamageCase> {

@@ -1,12 +1,12 @@
 #include "tests/codec/operations/operation_fixture.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,9 +87,10 @@ std::ostream& operator<<(std::ostream& out, const Stamp& stamp) {
 
 std::vector<uint8_t> TextBytes(size_t size, uint32_t seed) {
   static const char* const kWords[] = {
-      "the", "file", "is", "packed", "into", "a", "container", "of", "pieces", "and",
-      "restored", "again", "with", "its", "date", "ring", "match", "literal", "window", "slot",
-      "message", "box", "beep", "piece", "chunk", "header", "code", "stream", "zero", "byte"};
+      "the",    "file",    "is",       "packed", "into",    "a",   "container", "of",
+      "pieces", "and",     "restored", "again",  "with",    "its", "date",      "ring",
+      "match",  "literal", "window",   "slot",   "message", "box", "beep",      "piece",
+      "chunk",  "header",  "code",     "stream", "zero",    "byte"};
   Random random(seed);
   std::vector<uint8_t> bytes;
   bytes.reserve(size);
@@ -205,13 +206,15 @@ void OperationTest::WriteHostFile(const std::string& hostPath,
                                   const std::vector<uint8_t>& bytes) const {
   std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
   std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << hostPath;
 }
 
 std::vector<uint8_t> OperationTest::ReadHostFile(const std::string& hostPath) const {
   std::ifstream in(hostPath, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 bool OperationTest::HostFileExists(const std::string& hostPath) const {

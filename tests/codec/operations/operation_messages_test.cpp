@@ -2,7 +2,6 @@
 // the exact text with the right file name, the exclamation icon, the default beep before the
 // box, every file closed before the box, and the result -1.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,14 +81,18 @@ class OperationMessages : public OperationTest, public ::testing::WithParamInter
   }
 
   int32_t RunOperation(Operation operation) {
-    return operation == Operation::kPack ? Pack(kSource, kContainer) : Unpack(kContainer, kRestored);
+    return operation == Operation::kPack ? Pack(kSource, kContainer)
+                                         : Unpack(kContainer, kRestored);
   }
 };
 
 const MessageCase kMessageCases[] = {
     // The compress operation.
     {"PackSourceFindsNoFreeSlot", Operation::kPack,
-     [](OperationMessages& t) { t.TextSource(); t.FillSlots(0); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.FillSlots(0);
+     },
      Run::kHere, 0, kNotFoundText, kSource},
     {"PackDestinationIsADirectory", Operation::kPack,
      [](OperationMessages& t) {
@@ -98,13 +101,19 @@ const MessageCase kMessageCases[] = {
      },
      Run::kHere, 0, kCreateFailedText, kContainer},
     {"PackDestinationFindsNoFreeSlot", Operation::kPack,
-     [](OperationMessages& t) { t.TextSource(); t.FillSlots(1); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.FillSlots(1);
+     },
      Run::kHere, 0, kCreateFailedText, kContainer},
     {"PackFirstHeaderWriteFallsShort", Operation::kPack,
-     [](OperationMessages& t) { t.TextSource(); },
-     Run::kFileSizeLimit, 30, kWriteFailedText, kContainer},
+     [](OperationMessages& t) { t.TextSource(); }, Run::kFileSizeLimit, 30, kWriteFailedText,
+     kContainer},
     {"PackPieceReadFails", Operation::kPack,
-     [](OperationMessages& t) { t.TextSource(); t.UnreadableInput(); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.UnreadableInput();
+     },
      Run::kHere, 0, kReadFailedText, kSource},
     {"PackSourceVanishesBeforeReopening", Operation::kPack,
      [](OperationMessages& t) {
@@ -125,17 +134,17 @@ const MessageCase kMessageCases[] = {
      },
      Run::kHere, 0, kOpenFailedText, kContainer},
     {"PackStoredChunkWriteFallsShort", Operation::kPack,
-     [](OperationMessages& t) { t.NoiseSource(); },
-     Run::kFileSizeLimit, 80, kWriteFailedText, kContainer},
+     [](OperationMessages& t) { t.NoiseSource(); }, Run::kFileSizeLimit, 80, kWriteFailedText,
+     kContainer},
     {"PackStoredChunkHeaderWriteFallsShort", Operation::kPack,
-     [](OperationMessages& t) { t.NoiseSource(); },
-     Run::kFileSizeLimit, 70, kWriteFailedText, kContainer},
+     [](OperationMessages& t) { t.NoiseSource(); }, Run::kFileSizeLimit, 70, kWriteFailedText,
+     kContainer},
     {"PackPackedChunkHeaderWriteFallsShort", Operation::kPack,
-     [](OperationMessages& t) { t.TextSource(); },
-     Run::kFileSizeLimit, 70, kWriteFailedText, "cmphead fnm2"},
+     [](OperationMessages& t) { t.TextSource(); }, Run::kFileSizeLimit, 70, kWriteFailedText,
+     "cmphead fnm2"},
     {"PackPackedChunkPayloadWriteFallsShort", Operation::kPack,
-     [](OperationMessages& t) { t.TextSource(); },
-     Run::kFileSizeLimit, 80, kWriteFailedText, "cnd fnm2"},
+     [](OperationMessages& t) { t.TextSource(); }, Run::kFileSizeLimit, 80, kWriteFailedText,
+     "cnd fnm2"},
     {"PackDestinationCannotBeReopenedForTheHeader", Operation::kPack,
      [](OperationMessages& t) {
        t.Source(TextBytes(1000, 3));
@@ -158,11 +167,14 @@ const MessageCase kMessageCases[] = {
      Run::kHere, 0, kTooLargeText, kSource},
 
     // The restore operation.
-    {"UnpackContainerIsMissing", Operation::kUnpack,
-     [](OperationMessages&) {},
-     Run::kHere, 0, kNotFoundText, kContainer},
+    {"UnpackContainerIsMissing", Operation::kUnpack, [](OperationMessages&) {}, Run::kHere, 0,
+     kNotFoundText, kContainer},
     {"UnpackContainerFindsNoFreeSlot", Operation::kUnpack,
-     [](OperationMessages& t) { t.TextSource(); t.MakeContainer(); t.FillSlots(0); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.FillSlots(0);
+     },
      Run::kHere, 0, kNotFoundText, kContainer},
     {"UnpackHeaderCutShort", Operation::kUnpack,
      [](OperationMessages& t) {
@@ -172,7 +184,11 @@ const MessageCase kMessageCases[] = {
      },
      Run::kHere, 0, kNotContainerUtf8, kContainer},
     {"UnpackVersionThree", Operation::kUnpack,
-     [](OperationMessages& t) { t.TextSource(); t.MakeContainer(); t.PatchContainer(2, {3, 0}); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.PatchContainer(2, {3, 0});
+     },
      Run::kHere, 0, kUnsupportedUtf8, kContainer},
     {"UnpackDestinationIsADirectory", Operation::kUnpack,
      [](OperationMessages& t) {
@@ -182,10 +198,18 @@ const MessageCase kMessageCases[] = {
      },
      Run::kHere, 0, kCreateFailedText, kRestored},
     {"UnpackDestinationFindsNoFreeSlot", Operation::kUnpack,
-     [](OperationMessages& t) { t.TextSource(); t.MakeContainer(); t.FillSlots(1); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.FillSlots(1);
+     },
      Run::kHere, 0, kCreateFailedText, kRestored},
     {"UnpackChunkMethodOne", Operation::kUnpack,
-     [](OperationMessages& t) { t.TextSource(); t.MakeContainer(); t.PatchContainer(64, {1, 0}); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.PatchContainer(64, {1, 0});
+     },
      Run::kHere, 0, kUnsupportedUtf8, kContainer},
     {"UnpackPayloadRunsPastTheEnd", Operation::kUnpack,
      [](OperationMessages& t) {
@@ -223,10 +247,16 @@ const MessageCase kMessageCases[] = {
      },
      Run::kHere, 0, kOpenFailedText, kRestored},
     {"UnpackStoredChunkWriteFallsShort", Operation::kUnpack,
-     [](OperationMessages& t) { t.NoiseSource(); t.MakeContainer(); },
+     [](OperationMessages& t) {
+       t.NoiseSource();
+       t.MakeContainer();
+     },
      Run::kFileSizeLimit, 1000, kWriteFailedText, kRestored},
     {"UnpackPackedChunkWriteFallsShort", Operation::kUnpack,
-     [](OperationMessages& t) { t.TextSource(); t.MakeContainer(); },
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+     },
      Run::kFileSizeLimit, 1000, kWriteFailedText, "cnd fnm2"},
     {"UnpackDestinationIsTheContainer", Operation::kUnpack,
      [](OperationMessages& t) {

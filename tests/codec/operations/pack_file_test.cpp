@@ -1,7 +1,6 @@
 // The compress operation on real files: the container it writes, byte for byte and piece by
 // piece, the newer-destination rule, and what it refuses.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -22,7 +21,8 @@ namespace {
 constexpr Stamp kExampleStamp{1994, 3, 15, 13, 45, 30};
 
 uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
 struct Chunk {
@@ -36,8 +36,8 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& container) {
   std::vector<Chunk> chunks;
   size_t at = kContainerHeaderSize;
   while (at + kChunkHeaderSize <= container.size()) {
-    Chunk chunk{static_cast<uint16_t>(container[at] | container[at + 1] << 8), Get32(container, at + 2),
-                Get32(container, at + 6)};
+    Chunk chunk{static_cast<uint16_t>(container[at] | container[at + 1] << 8),
+                Get32(container, at + 2), Get32(container, at + 6)};
     chunks.push_back(chunk);
     at += kChunkHeaderSize + chunk.payloadLength;
   }
@@ -54,14 +54,13 @@ TEST_F(PackFileTest, WritesTheExampleContainerByteForByte) {
 
   ASSERT_EQ(Pack("C:\\WORK\\NOTE.TXT", "C:\\NOTE.QZ"), 79);
 
-  std::vector<uint8_t> expected = {'Q', 'Z', 0x02, 0x00, 0x05, 0x00, 0x00, 0x00,
-                                   0x0A, 0x00, 0x00, 0x00, 0x4F, 0x00, 0x00, 0x00,
-                                   'N', 'O', 'T', 'E', '.', 'T', 'X', 'T', 0x00,
-                                   ' ', ' ', ' ', ' ', ' ', ' ', 0x00,
-                                   0xDB, 0x43, 0x30, 0x01, 0x82, 0x0D, 0x02, 0x00};
+  std::vector<uint8_t> expected = {'Q',  'Z',  0x02, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0A, 0x00,
+                                   0x00, 0x00, 0x4F, 0x00, 0x00, 0x00, 'N',  'O',  'T',  'E',
+                                   '.',  'T',  'X',  'T',  0x00, ' ',  ' ',  ' ',  ' ',  ' ',
+                                   ' ',  0x00, 0xDB, 0x43, 0x30, 0x01, 0x82, 0x0D, 0x02, 0x00};
   expected.insert(expected.end(), kContainerSignature, kContainerSignature + kSignatureSize);
-  const std::vector<uint8_t> chunk = {0x02, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00,
-                                      0x03, 0x41, 0x42, 0xEE, 0xF5};
+  const std::vector<uint8_t> chunk = {0x02, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0A, 0x00,
+                                      0x00, 0x00, 0x03, 0x41, 0x42, 0xEE, 0xF5};
   expected.insert(expected.end(), chunk.begin(), chunk.end());
   ASSERT_EQ(expected.size(), 79u);
   EXPECT_EQ(ReadHostFile(Host("C:\\NOTE.QZ")), expected);
@@ -93,16 +92,26 @@ TEST_F(PackFileTest, SecondCompressFindsTheContainerUpToDate) {
 struct PieceCase {
   const char* name;
   std::vector<uint8_t> (*make)();
-  std::vector<uint16_t> methods;         // of the chunks, in order
+  std::vector<uint16_t> methods;  // of the chunks, in order
   std::vector<uint32_t> pieceLengths;
 };
 
 const PieceCase kPieceCases[] = {
     {"Empty", [] { return std::vector<uint8_t>(); }, {}, {}},
     {"OneByte", [] { return std::vector<uint8_t>{'x'}; }, {0}, {1}},
-    {"TwoBytes", [] { return std::vector<uint8_t>{'x', 'y'}; }, {0}, {2}},
+    {"TwoBytes",
+     [] {
+       return std::vector<uint8_t>{'x', 'y'};
+     },
+     {0},
+     {2}},
     {"ThreeZeros", [] { return std::vector<uint8_t>(3, 0); }, {2}, {3}},
-    {"ThreeLetters", [] { return std::vector<uint8_t>{'a', 'b', 'c'}; }, {0}, {3}},
+    {"ThreeLetters",
+     [] {
+       return std::vector<uint8_t>{'a', 'b', 'c'};
+     },
+     {0},
+     {3}},
     {"OneWholePiece", [] { return TextBytes(65520, 11); }, {2}, {65520}},
     {"OneByteMoreThanAPiece", [] { return TextBytes(65521, 12); }, {2, 0}, {65520, 1}},
     {"NoiseOfThreePieces", [] { return NoiseBytes(150000, 13); }, {0, 0, 0}, {65520, 65520, 18960}},
@@ -113,7 +122,8 @@ const PieceCase kPieceCases[] = {
        bytes.insert(bytes.end(), noise.begin(), noise.end());
        return bytes;
      },
-     {2, 0, 0}, {65520, 65520, 4480}},
+     {2, 0, 0},
+     {65520, 65520, 4480}},
 };
 
 class PackPieces : public OperationTest, public ::testing::WithParamInterface<PieceCase> {};
@@ -257,7 +267,9 @@ const SameFileCase kSameFileCases[] = {
        qorwin::testing::ResetDosNamespace();
      }},
     {"SymbolicLink", "C:\\LINK.QZ",
-     [](OperationTest& t) { std::filesystem::create_symlink(t.Host("C:\\A.TXT"), t.Host("C:\\LINK.QZ")); }},
+     [](OperationTest& t) {
+       std::filesystem::create_symlink(t.Host("C:\\A.TXT"), t.Host("C:\\LINK.QZ"));
+     }},
 };
 
 class PackOntoItsSource : public OperationTest,

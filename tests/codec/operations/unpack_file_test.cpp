@@ -133,7 +133,8 @@ TEST_F(UnpackFileTest, CommandArrivingDuringARestoreRunsNestedAndBothSucceed) {
   EXPECT_EQ(nested.calls, 1);
   EXPECT_EQ(nested.openFiles, 0);
   EXPECT_EQ(nested.liveBlocks, 2);  // the restore's two, before the command takes its own
-  EXPECT_EQ(static_cast<uintmax_t>(nested.result), std::filesystem::file_size(Host("C:\\OTHER.QZ")));
+  EXPECT_EQ(static_cast<uintmax_t>(nested.result),
+            std::filesystem::file_size(Host("C:\\OTHER.QZ")));
   EXPECT_EQ(Unpack("C:\\OTHER.QZ", "C:\\OTHER.OUT"), 100000);
   EXPECT_EQ(ReadHostFile(Host("C:\\OTHER.OUT")), second);
   EXPECT_TRUE(qorwin::testing::UserEvents().empty());

@@ -1,5 +1,7 @@
 // qz's description of a container: the fields as a person reads them, and every fault the
 // restore would refuse the container for.
+#include "tools/qz/container_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,15 +10,15 @@
 #include <vector>
 
 #include "codec/container_format.h"
-#include "tools/qz/container_listing.h"
 
 namespace {
 
 // The 79-byte container of the ten bytes ABABABABAB of NOTE.TXT, 15 March 1994 13:45:30.
 std::vector<uint8_t> ExampleContainer() {
-  std::vector<uint8_t> bytes = {'Q', 'Z', 2, 0, 5, 0, 0, 0, 10, 0, 0, 0, 79, 0, 0, 0,
-                                'N', 'O', 'T', 'E', '.', 'T', 'X', 'T', 0, ' ', ' ', ' ', ' ', ' ', ' ', 0,
-                                0xDB, 0x43, 0x30, 0x01, 0x82, 0x0D, 0x02, 0x00};
+  std::vector<uint8_t> bytes = {'Q', 'Z', 2,    0,    5,    0,    0,    0,    10,   0,
+                                0,   0,   79,   0,    0,    0,    'N',  'O',  'T',  'E',
+                                '.', 'T', 'X',  'T',  0,    ' ',  ' ',  ' ',  ' ',  ' ',
+                                ' ', 0,   0xDB, 0x43, 0x30, 0x01, 0x82, 0x0D, 0x02, 0x00};
   bytes.resize(64, 0);
   const std::vector<uint8_t> chunk = {2, 0, 5, 0, 0, 0, 10, 0, 0, 0, 0x03, 0x41, 0x42, 0xEE, 0xF5};
   bytes.insert(bytes.end(), chunk.begin(), chunk.end());
@@ -65,7 +67,13 @@ const FaultCase kFaultCases[] = {
     {"Lengthened", [](auto& b) { b.push_back(0); }, "is not the file's size 80"},
     {"Version", [](auto& b) { b[2] = 3; }, "version 3 is not supported"},
     {"Method", [](auto& b) { b[64] = 1; }, "unknown method 1"},
-    {"PayloadAboveAPiece", [](auto& b) { b[66] = 0xFF; b[67] = 0xFF; b[68] = 1; }, "claims 131071"},
+    {"PayloadAboveAPiece",
+     [](auto& b) {
+       b[66] = 0xFF;
+       b[67] = 0xFF;
+       b[68] = 1;
+     },
+     "claims 131071"},
     {"PayloadPastTheEnd", [](auto& b) { b[66] = 6; }, "runs 1 bytes past the end"},
 };
 
@@ -89,7 +97,8 @@ TEST(ContainerListing, NotesStrayBytesWithoutFaultingThem) {
   bytes[12] = 82;
   const Described described = Describe(bytes);
   EXPECT_TRUE(described.sound) << described.text;
-  EXPECT_NE(described.text.find("note: 3 bytes after the last chunk are ignored"), std::string::npos);
+  EXPECT_NE(described.text.find("note: 3 bytes after the last chunk are ignored"),
+            std::string::npos);
 }
 
 }  // namespace

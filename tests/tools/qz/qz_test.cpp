@@ -1,8 +1,7 @@
 // qz as a person runs it: the built executable as a child process over real files in a fresh
 // temporary directory that the drive table maps as drive C:.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,7 +62,7 @@ class QzTest : public ::testing::Test {
 
   // Runs qz with `arguments` in the temporary directory, drive C: mapped onto it.
   QzRun Qz(const std::vector<std::string>& arguments,
-         const std::string& drives = std::string()) const {
+           const std::string& drives = std::string()) const {
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
@@ -79,7 +78,8 @@ class QzTest : public ::testing::Test {
       unsetenv("DISPLAY");
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(qz_.c_str()));
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       execv(qz_.c_str(), argv.data());
       _exit(127);
