@@ -149,7 +149,9 @@ TEST(Icon, OpaqueTileWithOutlinedYellowLettersOnTwoLines) {
         ++yellowRows[y];
         EXPECT_FALSE(nextToFace) << "yellow touches the face at (" << x << ", " << y << ")";
       }
-      if (colour == kBlack) EXPECT_TRUE(nextToYellow) << "stray black at (" << x << ", " << y << ")";
+      if (colour == kBlack) {
+        EXPECT_TRUE(nextToYellow) << "stray black at (" << x << ", " << y << ")";
+      }
     }
   }
   // Two bands of lettering with a row free of it between them.
