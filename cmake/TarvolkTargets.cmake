@@ -9,6 +9,7 @@ function(tarvolk_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "TARVOLK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
