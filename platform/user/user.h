@@ -570,7 +570,8 @@ BOOL IsZoomed(HWND window);
 BOOL IsWindowVisible(HWND window);
 
 // Moves and sizes `window` (position relative to the parent's client area for a child, the
-// screen otherwise), sending WM_MOVE and WM_SIZE for what changed. FALSE for a dead handle.
+// screen otherwise), sending WM_MOVE and WM_SIZE for what changed; an icon moves as an icon
+// and keeps the new place. FALSE for a dead handle.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 
 constexpr UINT SWP_NOSIZE = 0x0001;

@@ -222,7 +222,9 @@ TEST_P(Translation, KeyDownGivesItsCharacterNext) {
   }
   EXPECT_EQ(keys, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
   for (const Seen& seen : Journal()) {
-    if (seen.message == WM_CHAR) EXPECT_EQ(seen.wParam, c.character);
+    if (seen.message == WM_CHAR) {
+      EXPECT_EQ(seen.wParam, c.character);
+    }
   }
 }
 

@@ -135,6 +135,82 @@ TEST_F(WindowTest, DefaultPlaceAndSizeComeFromTheScreen) {
   EXPECT_EQ(rect.bottom - rect.top, 360);
 }
 
+struct ScreenCase {
+  const char* name;
+  const char* setting;  // null: unset
+  int width;
+  int height;
+};
+
+const ScreenCase kScreenCases[] = {
+    {"Default", nullptr, 640, 480},
+    {"Set", "800x600", 800, 600},
+    {"MalformedFallsBack", "800 by 600", 640, 480},
+    {"TooSmallFallsBack", "10x10", 640, 480},
+};
+
+class ScreenSize : public UserTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenSize, ComesFromTheSetting) {
+  const ScreenCase& c = GetParam();
+  if (c.setting != nullptr) setenv("QORWIN_SCREEN", c.setting, 1);
+  testing::ResetUser();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.width);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), c.height);
+  ::testing::internal::GetCapturedStderr();
+  unsetenv("QORWIN_SCREEN");
+  SetScreenSize(1024, 768);  // a display's own size wins
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenSize, ::testing::ValuesIn(kScreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, MaximizingProposesTheScreenAndTakesTheWindowsAnswer) {
+  MINMAXINFO proposed{};
+  bool answer = false;
+  Overrides() = [&](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+    if (message != WM_GETMINMAXINFO) return false;
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    proposed = *info;
+    if (answer) {
+      info->ptMaxPosition = POINT{10, 20};
+      info->ptMaxSize = POINT{300, 200};
+    }
+    *result = 0;
+    return true;
+  };
+  HWND window = MakeMain(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  // A sizing frame of 4 lies just outside the screen.
+  EXPECT_EQ(proposed.ptMaxSize.x, 640 + 8);
+  EXPECT_EQ(proposed.ptMaxSize.y, 480 + 8);
+  EXPECT_EQ(proposed.ptMaxPosition.x, -4);
+  EXPECT_EQ(proposed.ptMaxPosition.y, -4);
+  EXPECT_EQ(proposed.ptMinTrackSize.x, GetSystemMetrics(SM_CXMINTRACK));
+  answer = true;
+  Journal().clear();
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(window));
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.top, 20);
+  EXPECT_EQ(rect.right - rect.left, 300);
+  EXPECT_EQ(rect.bottom - rect.top, 200);
+  for (const Seen& seen : Journal()) {
+    if (seen.message == WM_SIZE) {
+      EXPECT_EQ(seen.wParam, SIZE_MAXIMIZED);
+    }
+  }
+  ShowWindow(window, SW_RESTORE);
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 100);
+  EXPECT_EQ(rect.right - rect.left, 300);
+  EXPECT_FALSE(IsZoomed(window));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Destruction and dead handles
 
@@ -177,7 +253,9 @@ TEST_F(WindowTest, OwnedWindowsGoBeforeTheirOwner) {
 TEST_F(WindowTest, DestroyInsideWmDestroyDoesNothingMore) {
   HWND window = MakeMain();
   Overrides() = [](HWND self, UINT message, WPARAM, LPARAM, LRESULT*) {
-    if (message == WM_DESTROY) EXPECT_TRUE(DestroyWindow(self));
+    if (message == WM_DESTROY) {
+      EXPECT_TRUE(DestroyWindow(self));
+    }
     return false;
   };
   DestroyWindow(window);
@@ -508,7 +586,9 @@ TEST_F(WindowTest, ClickOnATransparentChildGoesToTheWindowBeneath) {
   EXPECT_EQ(CountOf(cover, WM_LBUTTONDOWN), 0);
   ASSERT_EQ(CountOf(beneath, WM_LBUTTONDOWN), 1);
   for (const Seen& seen : Journal()) {
-    if (seen.message == WM_LBUTTONDOWN) EXPECT_EQ(seen.lParam, MAKELPARAM(10, 20));
+    if (seen.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(seen.lParam, MAKELPARAM(10, 20));
+    }
   }
   // Where nothing lies beneath the transparent child, its parent gets the click.
   Journal().clear();
