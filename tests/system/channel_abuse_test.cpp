@@ -38,7 +38,8 @@ int Connect(const fs::path& socketPath) {
 bool Exchange(const fs::path& socketPath, const std::string& bytes, channel::Reply* reply) {
   int fd = Connect(socketPath);
   if (fd < 0) return false;
-  (void)!write(fd, bytes.data(), bytes.size());
+  // The program may answer and close before everything is written: no SIGPIPE for that.
+  (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   shutdown(fd, SHUT_WR);
   std::vector<uint8_t> answer(channel::kReplySize);
   size_t got = 0;
