@@ -3,45 +3,20 @@
 #include "codec/container_format.h"
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
+#include "codec/operation_steps.h"
 #include "codec/same_file.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "shell/messages.h"
 
 namespace tarvolk {
 
 namespace {
 
-constexpr qorwin::WORD kSeekFailed = 51;
-constexpr qorwin::WORD kOpenFailed = 65;
-constexpr qorwin::WORD kCreateFailed = 66;
-constexpr qorwin::WORD kAlreadyExists = 67;
-constexpr qorwin::WORD kNotFound = 69;
-constexpr qorwin::WORD kTooLarge = 74;
-constexpr qorwin::WORD kReadFailed = 75;
-constexpr qorwin::WORD kWriteFailed = 78;
-constexpr qorwin::WORD kCannotWrite = 79;
-
-// Stand in for a file name when a packed chunk's write falls short.
+// Stands in for a file name when a packed chunk's header write falls short.
 constexpr char kChunkHeaderWriteText[] = "cmphead fnm2";
-constexpr char kChunkPayloadWriteText[] = "cnd fnm2";
 
-constexpr int16_t kNoSlot = -1;
 constexpr int64_t kLargestContainer = 0x7FFFFFFF;
-
-void Complain(qorwin::HWND window, qorwin::WORD number, const char* name) {
-  ShowFileMessage(window, number, name, 1, qorwin::MB_ICONEXCLAMATION);
-}
-
-// Opens `name` with `style` in the lowest free slot. Gives the slot, or kNoSlot when every slot
-// is in use or the file does not open; either is a failure to open that file.
-int16_t OpenInFreeSlot(const char* name, qorwin::UINT style) {
-  const int16_t slot = FindFreeSlot();
-  if (slot < 0) return kNoSlot;
-  if (OpenSlot(name, style, slot) != 0) return kNoSlot;
-  return slot;
-}
 
 // The largest container a source of `size` bytes can give: every piece stored unchanged.
 int64_t WorstContainerSize(int64_t size) {
@@ -55,7 +30,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
                  uint8_t* output) {
   // Creating the destination would empty the very file about to be read.
   if (IsSameFile(source, destination)) {
-    Complain(window, kAlreadyExists, destination);
+    ShowOperationMessage(window, kMessageAlreadyExists, destination);
     return -1;
   }
 
@@ -84,7 +59,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
 
   int16_t sourceSlot = OpenInFreeSlot(source, qorwin::OF_READ);
   if (sourceSlot == kNoSlot) {
-    Complain(window, kNotFound, source);
+    ShowOperationMessage(window, kMessageNotFound, source);
     return -1;
   }
   // The header's 32-bit sizes must describe the source and the container it can give; a size
@@ -92,13 +67,13 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   const int32_t sourceSize = SlotFileSize(sourceSlot);
   if (sourceSize < 0 || WorstContainerSize(sourceSize) > kLargestContainer) {
     CloseSlot(sourceSlot);
-    Complain(window, kTooLarge, source);
+    ShowOperationMessage(window, kMessageTooLarge, source);
     return -1;
   }
   int16_t destinationSlot = OpenInFreeSlot(destination, qorwin::OF_CREATE);
   if (destinationSlot == kNoSlot) {
     CloseSlot(sourceSlot);
-    Complain(window, kCreateFailed, destination);
+    ShowOperationMessage(window, kMessageCreateFailed, destination);
     return -1;
   }
 
@@ -115,7 +90,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   if (WriteSlot(destinationSlot, headerBytes, kContainerHeaderSize) != kContainerHeaderSize) {
     CloseSlot(destinationSlot);
     CloseSlot(sourceSlot);
-    Complain(window, kWriteFailed, destination);
+    ShowOperationMessage(window, kMessageWriteFailed, destination);
     return -1;
   }
   int32_t containerSize = kContainerHeaderSize;
@@ -129,14 +104,14 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
     if (pieceLength == 0xFFFF) {
       CloseSlot(destinationSlot);
       CloseSlot(sourceSlot);
-      Complain(window, kReadFailed, source);
+      ShowOperationMessage(window, kMessageReadFailed, source);
       return -1;
     }
     // A source that grew while it was read may outgrow the 32-bit sizes.
     if (containerSize + int64_t{kChunkHeaderSize} + pieceLength > kLargestContainer) {
       CloseSlot(destinationSlot);
       CloseSlot(sourceSlot);
-      Complain(window, kTooLarge, source);
+      ShowOperationMessage(window, kMessageTooLarge, source);
       return -1;
     }
     sourcePosition += pieceLength;
@@ -150,18 +125,18 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
 
     sourceSlot = OpenInFreeSlot(source, qorwin::OF_READ);
     if (sourceSlot == kNoSlot) {
-      Complain(window, kOpenFailed, source);
+      ShowOperationMessage(window, kMessageOpenFailed, source);
       return -1;
     }
     if (SeekSlot(sourceSlot, sourcePosition) != 0) {
       CloseSlot(sourceSlot);
-      Complain(window, kSeekFailed, source);
+      ShowOperationMessage(window, kMessageSeekFailed, source);
       return -1;
     }
     destinationSlot = OpenInFreeSlot(destination, qorwin::OF_WRITE);
     if (destinationSlot == kNoSlot) {
       CloseSlot(sourceSlot);
-      Complain(window, kOpenFailed, destination);
+      ShowOperationMessage(window, kMessageOpenFailed, destination);
       return -1;
     }
 
@@ -177,7 +152,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
           WriteSlot(destinationSlot, input, pieceLength) != pieceLength) {
         CloseSlot(destinationSlot);
         CloseSlot(sourceSlot);
-        Complain(window, kWriteFailed, destination);
+        ShowOperationMessage(window, kMessageWriteFailed, destination);
         return -1;
       }
     } else {
@@ -188,13 +163,13 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
       if (WriteSlot(destinationSlot, chunkBytes, kChunkHeaderSize) != kChunkHeaderSize) {
         CloseSlot(destinationSlot);
         CloseSlot(sourceSlot);
-        Complain(window, kWriteFailed, kChunkHeaderWriteText);
+        ShowOperationMessage(window, kMessageWriteFailed, kChunkHeaderWriteText);
         return -1;
       }
       if (WriteSlot(destinationSlot, output, payloadLength) != payloadLength) {
         CloseSlot(destinationSlot);
         CloseSlot(sourceSlot);
-        Complain(window, kWriteFailed, kChunkPayloadWriteText);
+        ShowOperationMessage(window, kMessageWriteFailed, kChunkPayloadWriteText);
         return -1;
       }
     }
@@ -206,7 +181,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   CloseSlot(sourceSlot);
   destinationSlot = OpenInFreeSlot(destination, qorwin::OF_READWRITE);
   if (destinationSlot == kNoSlot) {
-    Complain(window, kOpenFailed, destination);
+    ShowOperationMessage(window, kMessageOpenFailed, destination);
     return -1;
   }
   header.payloadTotal = payloadTotal;
@@ -214,7 +189,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   WriteContainerHeader(header, headerBytes);
   if (WriteSlot(destinationSlot, headerBytes, kContainerHeaderSize) != kContainerHeaderSize) {
     CloseSlot(destinationSlot);
-    Complain(window, kCannotWrite, destination);
+    ShowOperationMessage(window, kMessageCannotWrite, destination);
     return -1;
   }
   CloseSlot(destinationSlot);

@@ -3,6 +3,7 @@
 #include "codec/container_format.h"
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
+#include "codec/operation_steps.h"
 #include "codec/pump_messages.h"
 #include "codec/same_file.h"
 #include "files/slot_table.h"
@@ -14,33 +15,7 @@ namespace tarvolk {
 
 namespace {
 
-constexpr qorwin::WORD kSeekFailed = 51;
-constexpr qorwin::WORD kOpenFailed = 65;
-constexpr qorwin::WORD kCreateFailed = 66;
-constexpr qorwin::WORD kAlreadyExists = 67;
-constexpr qorwin::WORD kNotFound = 69;
-constexpr qorwin::WORD kTooLarge = 74;
-constexpr qorwin::WORD kReadFailed = 75;
-constexpr qorwin::WORD kWriteFailed = 78;
-
-// Stands in for a file name when a decoded piece's write falls short.
-constexpr char kChunkPayloadWriteText[] = "cnd fnm2";
-
-constexpr int16_t kNoSlot = -1;
 constexpr int64_t kLargestResult = 0x7FFFFFFF;
-
-void Complain(qorwin::HWND window, qorwin::WORD number, const char* name) {
-  ShowFileMessage(window, number, name, 1, qorwin::MB_ICONEXCLAMATION);
-}
-
-// Opens `name` with `style` in the lowest free slot. Gives the slot, or kNoSlot when every slot
-// is in use or the file does not open; either is a failure to open that file.
-int16_t OpenInFreeSlot(const char* name, qorwin::UINT style) {
-  const int16_t slot = FindFreeSlot();
-  if (slot < 0) return kNoSlot;
-  if (OpenSlot(name, style, slot) != 0) return kNoSlot;
-  return slot;
-}
 
 }  // namespace
 
@@ -48,7 +23,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
                    uint8_t* input, uint8_t* output) {
   // Creating the destination would empty the very container about to be read.
   if (IsSameFile(container, destination)) {
-    Complain(window, kAlreadyExists, destination);
+    ShowOperationMessage(window, kMessageAlreadyExists, destination);
     return -1;
   }
 
@@ -64,7 +39,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
 
   int16_t containerSlot = OpenInFreeSlot(container, qorwin::OF_READ);
   if (containerSlot == kNoSlot) {
-    Complain(window, kNotFound, container);
+    ShowOperationMessage(window, kMessageNotFound, container);
     return -1;
   }
   uint8_t headerBytes[kContainerHeaderSize];
@@ -95,7 +70,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
   int16_t destinationSlot = OpenInFreeSlot(destination, qorwin::OF_CREATE);
   if (destinationSlot == kNoSlot) {
     CloseSlot(containerSlot);
-    Complain(window, kCreateFailed, destination);
+    ShowOperationMessage(window, kMessageCreateFailed, destination);
     return -1;
   }
 
@@ -118,7 +93,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
     if (chunk.payloadLength < 0 || chunk.payloadLength > kLzssAreaSize) {
       CloseSlot(destinationSlot);
       CloseSlot(containerSlot);
-      Complain(window, kReadFailed, container);
+      ShowOperationMessage(window, kMessageReadFailed, container);
       return -1;
     }
     const auto payloadLength = static_cast<uint16_t>(chunk.payloadLength);
@@ -126,7 +101,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
     if (static_cast<int32_t>(payloadRead) != chunk.payloadLength) {
       CloseSlot(destinationSlot);
       CloseSlot(containerSlot);
-      Complain(window, kReadFailed, container);
+      ShowOperationMessage(window, kMessageReadFailed, container);
       return -1;
     }
     containerPosition += payloadLength;
@@ -144,24 +119,24 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
     qorwin::EnableWindow(window, qorwin::TRUE);
     // A stream that asks for more than the work area holds is damage too.
     if (outputFull) {
-      Complain(window, kReadFailed, container);
+      ShowOperationMessage(window, kMessageReadFailed, container);
       return -1;
     }
 
     containerSlot = OpenInFreeSlot(container, qorwin::OF_READ);
     if (containerSlot == kNoSlot) {
-      Complain(window, kOpenFailed, container);
+      ShowOperationMessage(window, kMessageOpenFailed, container);
       return -1;
     }
     if (SeekSlot(containerSlot, containerPosition) != 0) {
       CloseSlot(containerSlot);
-      Complain(window, kSeekFailed, container);
+      ShowOperationMessage(window, kMessageSeekFailed, container);
       return -1;
     }
     destinationSlot = OpenInFreeSlot(destination, qorwin::OF_WRITE);
     if (destinationSlot == kNoSlot) {
       CloseSlot(containerSlot);
-      Complain(window, kOpenFailed, destination);
+      ShowOperationMessage(window, kMessageOpenFailed, destination);
       return -1;
     }
 
@@ -170,14 +145,14 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
     if (total + int64_t{pieceLength} > kLargestResult) {
       CloseSlot(destinationSlot);
       CloseSlot(containerSlot);
-      Complain(window, kTooLarge, container);
+      ShowOperationMessage(window, kMessageTooLarge, container);
       return -1;
     }
     if (chunk.method == kMethodStored) {
       if (WriteSlot(destinationSlot, input, payloadLength) != payloadLength) {
         CloseSlot(destinationSlot);
         CloseSlot(containerSlot);
-        Complain(window, kWriteFailed, destination);
+        ShowOperationMessage(window, kMessageWriteFailed, destination);
         return -1;
       }
       total += payloadLength;
@@ -186,7 +161,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
       if (WriteSlot(destinationSlot, output, decodedCount) != decodedCount) {
         CloseSlot(destinationSlot);
         CloseSlot(containerSlot);
-        Complain(window, kWriteFailed, kChunkPayloadWriteText);
+        ShowOperationMessage(window, kMessageWriteFailed, kChunkPayloadWriteText);
         return -1;
       }
       total += decodedCount;

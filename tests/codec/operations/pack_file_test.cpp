@@ -139,7 +139,9 @@ TEST_P(PackPieces, CutsTheSourceIntoChunksThatRestoreIt) {
   ASSERT_EQ(static_cast<size_t>(size), container.size());
   EXPECT_TRUE(qorwin::testing::UserEvents().empty());
   // The window is disabled only while a piece is coded, and then no file is open.
-  if (!original.empty()) EXPECT_EQ(openFilesAtLastDisable_, 0);
+  if (!original.empty()) {
+    EXPECT_EQ(openFilesAtLastDisable_, 0);
+  }
 
   const ContainerHeader header = ReadContainerHeader(container.data());
   EXPECT_EQ(header.containerSize, size);
@@ -151,18 +153,26 @@ TEST_P(PackPieces, CutsTheSourceIntoChunksThatRestoreIt) {
     methods.push_back(chunk.method);
     pieceLengths.push_back(chunk.pieceLength);
     payloadTotal += chunk.payloadLength;
-    if (chunk.method == kMethodStored) EXPECT_EQ(chunk.payloadLength, chunk.pieceLength);
-    if (chunk.method == kMethodLzss) EXPECT_LE(chunk.payloadLength, chunk.pieceLength);
+    if (chunk.method == kMethodStored) {
+      EXPECT_EQ(chunk.payloadLength, chunk.pieceLength);
+    }
+    if (chunk.method == kMethodLzss) {
+      EXPECT_LE(chunk.payloadLength, chunk.pieceLength);
+    }
   }
   EXPECT_EQ(methods, c.methods);
   EXPECT_EQ(pieceLengths, c.pieceLengths);
   EXPECT_EQ(header.payloadTotal, payloadTotal);
-  if (original.empty()) EXPECT_EQ(size, 64);
+  if (original.empty()) {
+    EXPECT_EQ(size, 64);
+  }
 
   openFilesAtLastDisable_ = -1;
   EXPECT_EQ(Unpack("C:\\IN.QZ", "C:\\OUT.DAT"), static_cast<int32_t>(original.size()));
   EXPECT_EQ(ReadHostFile(Host("C:\\OUT.DAT")), original);
-  if (!original.empty()) EXPECT_EQ(openFilesAtLastDisable_, 0);
+  if (!original.empty()) {
+    EXPECT_EQ(openFilesAtLastDisable_, 0);
+  }
   EXPECT_TRUE(qorwin::testing::UserEvents().empty());
   EXPECT_EQ(qorwin::testing::OpenFileHandles(), 0);
 }

@@ -1,0 +1,20 @@
+#include "codec/operation_steps.h"
+
+#include "files/slot_table.h"
+#include "platform/user/user.h"
+#include "shell/messages.h"
+
+namespace tarvolk {
+
+void ShowOperationMessage(qorwin::HWND window, qorwin::WORD number, const char* name) {
+  ShowFileMessage(window, number, name, 1, qorwin::MB_ICONEXCLAMATION);
+}
+
+int16_t OpenInFreeSlot(const char* name, qorwin::UINT style) {
+  const int16_t slot = FindFreeSlot();
+  if (slot < 0) return kNoSlot;
+  if (OpenSlot(name, style, slot) != 0) return kNoSlot;
+  return slot;
+}
+
+}  // namespace tarvolk
