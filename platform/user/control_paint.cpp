@@ -8,39 +8,24 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/paint_tools.h"
 #include "platform/user/user.h"
 
 namespace qorwin {
 
 namespace {
 
+using paint::FillBlock;
+using paint::kButtonFace;
+using paint::kButtonHighlight;
+using paint::kButtonShadow;
+using paint::kFrameColor;
+using paint::SolidBrush;
+
 constexpr COLORREF kWindowColor = RGB(255, 255, 255);
 constexpr COLORREF kTextColor = RGB(0, 0, 0);
 constexpr COLORREF kGrayTextColor = RGB(128, 128, 128);
-constexpr COLORREF kButtonFace = RGB(192, 192, 192);
-constexpr COLORREF kButtonShadow = RGB(128, 128, 128);
-constexpr COLORREF kButtonHighlight = RGB(255, 255, 255);
-constexpr COLORREF kFrameColor = RGB(0, 0, 0);
 
-// A solid brush for one paint, deleted with the object.
-class SolidBrush {
- public:
-  explicit SolidBrush(COLORREF color) : brush_(CreateSolidBrush(color)) {}
-  SolidBrush(const SolidBrush&) = delete;
-  SolidBrush& operator=(const SolidBrush&) = delete;
-  ~SolidBrush() { DeleteObject(brush_); }
-  HBRUSH get() const { return brush_; }
-
- private:
-  HBRUSH brush_;
-};
-
-void FillBlock(HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
-  if (right <= left || bottom <= top) return;
-  RECT block{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-             static_cast<int16_t>(bottom)};
-  FillRect(dc, &block, brush);
-}
 
 UINT StaticTextFormat(DWORD style) {
   UINT format = 0;

@@ -8,40 +8,26 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/paint_tools.h"
 #include "platform/user/user.h"
 
 namespace qorwin {
 
 namespace {
 
+using paint::FillBlock;
+using paint::kButtonFace;
+using paint::kButtonHighlight;
+using paint::kButtonShadow;
+using paint::kFrameColor;
+using paint::SolidBrush;
+
 constexpr COLORREF kActiveCaption = RGB(0, 0, 128);
 constexpr COLORREF kInactiveCaption = RGB(255, 255, 255);
 constexpr COLORREF kActiveTitle = RGB(255, 255, 255);
 constexpr COLORREF kInactiveTitle = RGB(0, 0, 0);
-constexpr COLORREF kFrameColor = RGB(0, 0, 0);
 constexpr COLORREF kBorderBand = RGB(192, 192, 192);
-constexpr COLORREF kButtonFace = RGB(192, 192, 192);
-constexpr COLORREF kButtonShadow = RGB(128, 128, 128);
-constexpr COLORREF kButtonHighlight = RGB(255, 255, 255);
 
-class SolidBrush {
- public:
-  explicit SolidBrush(COLORREF color) : brush_(CreateSolidBrush(color)) {}
-  SolidBrush(const SolidBrush&) = delete;
-  SolidBrush& operator=(const SolidBrush&) = delete;
-  ~SolidBrush() { DeleteObject(brush_); }
-  HBRUSH get() const { return brush_; }
-
- private:
-  HBRUSH brush_;
-};
-
-void FillBlock(HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
-  if (right <= left || bottom <= top) return;
-  RECT block{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-             static_cast<int16_t>(bottom)};
-  FillRect(dc, &block, brush);
-}
 
 void FrameBlock(HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
   if (right <= left || bottom <= top) return;
