@@ -150,6 +150,16 @@ void DoubleClick(POINT point) {
   QueueMouse(hit, point, WM_LBUTTONUP, WM_NCLBUTTONUP, 0);
 }
 
+void SecondClick(POINT point) {
+  const Hit hit = Press(point);
+  if (hit.window == nullptr) return;
+  const Window* window = FindWindowRecord(hit.window);
+  const bool doubleClicks = window != nullptr && (window->windowClass->style & CS_DBLCLKS);
+  QueueMouse(hit, point, doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, WM_NCLBUTTONDBLCLK,
+             MK_LBUTTON);
+  QueueMouse(hit, point, WM_LBUTTONUP, WM_NCLBUTTONUP, 0);
+}
+
 void DoubleClickWindow(HWND window) {
   const Window* record = FindWindowRecord(window);
   if (record == nullptr) return;

@@ -39,6 +39,8 @@ std::optional<ScreenSize>& Screen() {
 
 const ScreenSize& CurrentScreen() {
   auto& screen = Screen();
+  // A display that has a screen sets its size when it is opened, so it is opened first.
+  if (!screen) Display();
   if (!screen) screen = ScreenFromSetting();
   return *screen;
 }

@@ -1031,6 +1031,11 @@ void DoubleClick(POINT point);
 // A double click on the middle of `window` (an icon: its whole area; else its caption or client).
 void DoubleClickWindow(HWND window);
 
+// The second press and release of a double click at `point`, whose first click a display has
+// delivered with Click already: WM_LBUTTONDBLCLK (only for CS_DBLCLKS classes; others get a
+// WM_LBUTTONDOWN) or WM_NCLBUTTONDBLCLK, then the button's release.
+void SecondClick(POINT point);
+
 // The user chose item `id` of the window's system menu: WM_SYSCOMMAND id is queued.
 void ChooseSystemMenuItem(HWND window, UINT id);
 

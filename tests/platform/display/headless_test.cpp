@@ -50,8 +50,8 @@ struct ChoiceCase {
 const ChoiceCase kChoices[] = {
     {"DefaultIsHeadless", nullptr, nullptr, "headless"},
     {"HeadlessByName", "headless", ":0", "headless"},
-    {"X11WithoutItsDriverFallsBack", "x11", ":0", "headless"},
-    {"DisplaySetButNoX11DriverBuilt", nullptr, ":0", "headless"},
+    {"X11UnreachableFallsBack", "x11", "127.0.0.1:59000", "headless"},
+    {"DisplaySetButUnreachable", nullptr, "127.0.0.1:59000", "headless"},
     {"UnknownNameFallsBack", "vga", nullptr, "headless"},
 };
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverChoice, ::testing::ValuesIn(kChoices),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplaySettings, TablesSayWhatTheyLack) {
-  EXPECT_EQ(FindDisplayDriver("x11"), nullptr);  // not built in
+  EXPECT_EQ(FindDisplayDriver("vga"), nullptr);  // not built in
   EXPECT_EQ(FindDisplayDriver(nullptr), nullptr);
   const DisplayDriver* headless = FindDisplayDriver("headless");
   ASSERT_NE(headless, nullptr);

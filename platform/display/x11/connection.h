@@ -1,0 +1,53 @@
+// The x11 driver's one connection to the X server, its visual and atoms, and the descriptor
+// the program's loops watch for it.
+#pragma once
+
+#include "platform/display/x11/xlib.h"
+
+#include "platform/display/x11/pixel_layout.h"
+
+namespace qorwin::x11 {
+
+struct Connection {
+  Display* display = nullptr;
+  int screen = 0;
+  ::Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Colormap colormap = 0;
+  GC gc = nullptr;  // for drawables of `depth`
+  PixelLayout layout;
+  int screenWidth = 0;
+  int screenHeight = 0;
+
+  Atom wmProtocols = 0;
+  Atom wmDeleteWindow = 0;
+  Atom netWmName = 0;
+  Atom netWmIconName = 0;
+  Atom utf8String = 0;
+  Atom motifWmHints = 0;
+};
+
+// Connects to the display that DISPLAY names, once; true when connected (now or before). Fails
+// when the server cannot be reached or offers no TrueColor visual of 15 bits or more.
+bool OpenConnection();
+
+// Closes the connection (the server destroys every window of it). Nothing when closed.
+void CloseConnection();
+
+// The live connection, or null while there is none.
+Connection* Live();
+
+// A descriptor that is readable whenever the connection has something to handle: the X
+// server's socket and a wake-up for events that Xlib has already read into its queue. It
+// lives as long as the process, across connections, since the program's loops keep watching it.
+int WatchedFd();
+
+// After requests have been written: sends them, and when Xlib has meanwhile read events into
+// its queue (the socket then stays quiet), makes WatchedFd readable so they are not left lying.
+void FlushRequests();
+
+// Takes the wake-up back before the queue is drained.
+void ClearWakeUp();
+
+}  // namespace qorwin::x11

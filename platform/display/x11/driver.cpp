@@ -1,0 +1,84 @@
+// The x11 driver's table: the connection opened at start, the windows' operations, the beep,
+// and the descriptor the program's loops watch.
+
+#include "platform/display/x11/connection.h"
+#include "platform/display/x11/shown_windows.h"
+#include "platform/display/x11/system_menu.h"
+#include "platform/display/x11/x11.h"
+#include "platform/user/user.h"
+
+namespace qorwin::x11 {
+namespace {
+
+// Connects (once) and tells the platform the size of the X screen.
+bool Start() {
+  if (!OpenConnection()) return false;
+  const Connection* connection = Live();
+  SetScreenSize(connection->screenWidth, connection->screenHeight);
+  return true;
+}
+
+void Stop() {
+  CloseSystemMenu();
+  CloseConnection();
+  ForgetXWindows();
+}
+
+void Beep(UINT /*type*/) {
+  Connection* connection = Live();
+  if (connection == nullptr) return;
+  XBell(connection->display, 0);
+  FlushRequests();
+}
+
+int ConnectionFd() { return WatchedFd(); }
+
+}  // namespace
+
+const DisplayDriver& Driver() {
+  static const DisplayDriver driver{
+      .name = "x11",
+      .answersModalByPolicy = false,
+      .start = Start,
+      .stop = Stop,
+      .windowCreated = WindowCreated,
+      .windowDestroyed = WindowDestroyed,
+      .windowStateChanged = WindowStateChanged,
+      .windowCaptionChanged = WindowCaptionChanged,
+      .surfaceChanged = SurfaceChanged,
+      .modalShown = ModalShown,
+      .beep = Beep,
+      .connectionFd = ConnectionFd,
+      .processEvents = ProcessEvents,
+  };
+  return driver;
+}
+
+namespace testing {
+
+unsigned long SystemMenuXWindow() { return SystemMenuWindow(); }
+
+bool SystemMenuItemBox(int position, int* x, int* y, int* width, int* height) {
+  const MenuLayout* layout = SystemMenuLayout();
+  if (layout == nullptr || position < 0 ||
+      position >= static_cast<int>(layout->entries.size())) {
+    return false;
+  }
+  const RECT& box = layout->entries[static_cast<size_t>(position)].box;
+  *x = box.left;
+  *y = box.top;
+  *width = box.right - box.left;
+  *height = box.bottom - box.top;
+  return true;
+}
+
+void Sync() {
+  Connection* connection = Live();
+  if (connection == nullptr) return;
+  XSync(connection->display, False);
+  FlushRequests();
+}
+
+}  // namespace testing
+
+}  // namespace qorwin::x11

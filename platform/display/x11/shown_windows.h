@@ -1,0 +1,55 @@
+// The x11 driver's record of each top-level window it shows: the X window of its frame, the X
+// window of its icon while minimized, and what they show.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/display/x11/connection.h"
+#include "platform/gdi/surface.h"
+#include "platform/types.h"
+
+namespace qorwin::x11 {
+
+struct ShownWindow {
+  HWND window = nullptr;
+  const Surface* surface = nullptr;  // the user layer's, alive until the window is destroyed
+  std::string caption;               // CP932
+  bool visible = false;
+  bool minimized = false;
+  RECT frame{};  // screen pixels: the whole window, or the icon while minimized
+
+  ::Window frameWindow = 0;  // made when the window is first shown normally
+  ::Window iconWindow = 0;   // made when it is first minimized
+  // What the icon window shows: the icon with the caption under it, and where the icon lies.
+  Surface iconLook;
+  int iconLeft = 0;
+  int iconWindowX = 0;  // the icon window's place on the screen
+  int iconWindowY = 0;
+};
+
+std::map<HWND, ShownWindow>& ShownWindows();
+ShownWindow* FindShown(HWND window);
+// The record whose frame or icon window is `xWindow`, or null.
+ShownWindow* FindShownByXWindow(::Window xWindow);
+
+// Shows `area` (surface coordinates) of the window's surface on its frame window.
+void RedrawFrame(const ShownWindow& shown, RECT area);
+// Shows `area` (icon window coordinates) of the icon look on the icon window.
+void RedrawIcon(const ShownWindow& shown, RECT area);
+
+// Forgets every X window after the connection has closed (the server has destroyed them); the
+// windows are made again when next shown.
+void ForgetXWindows();
+
+// The driver's operations, as its table names them.
+void WindowCreated(HWND window, const Surface* surface, LPCSTR caption);
+void WindowDestroyed(HWND window);
+void WindowStateChanged(HWND window, bool visible, bool minimized, RECT frame);
+void WindowCaptionChanged(HWND window, LPCSTR caption);
+void SurfaceChanged(HWND window, const Surface& surface, RECT area);
+void ModalShown(HWND window, const Surface& surface, const char* kind);
+// Handles every event the connection has delivered.
+void ProcessEvents();
+
+}  // namespace qorwin::x11
