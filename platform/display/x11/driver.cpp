@@ -22,6 +22,7 @@ void Stop() {
   CloseSystemMenu();
   CloseConnection();
   ForgetXWindows();
+  ForgetPointer();
 }
 
 void Beep(UINT /*type*/) {

@@ -221,6 +221,8 @@ void HandleEvent(XEvent& event) {
 
 }  // namespace
 
+void ForgetPointer() { Pointer() = PointerState{}; }
+
 void ProcessEvents() {
   ClearWakeUp();
   for (;;) {

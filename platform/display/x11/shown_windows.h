@@ -51,5 +51,7 @@ void SurfaceChanged(HWND window, const Surface& surface, RECT area);
 void ModalShown(HWND window, const Surface& surface, const char* kind);
 // Handles every event the connection has delivered.
 void ProcessEvents();
+// Forgets the presses and drags under way, as a new connection begins.
+void ForgetPointer();
 
 }  // namespace qorwin::x11
