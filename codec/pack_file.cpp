@@ -4,7 +4,6 @@
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
 #include "codec/operation_steps.h"
-#include "codec/same_file.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -28,14 +27,9 @@ int64_t WorstContainerSize(int64_t size) {
 
 int32_t PackFile(qorwin::HWND window, const char* source, const char* destination, uint8_t* input,
                  uint8_t* output) {
-  // Creating the destination would empty the very file about to be read.
-  if (IsSameFile(source, destination)) {
-    ShowOperationMessage(window, kMessageAlreadyExists, destination);
-    return -1;
-  }
-
   // Newer-destination rule: a missing or undated file counts as date 0, time 0, so a missing
-  // source leaves nothing to do, and a missing destination is always made.
+  // source leaves nothing to do, and a missing destination is always made. A destination that
+  // is the source itself has its date, so it is never emptied.
   qorwin::WORD dosDate = 0;
   qorwin::WORD dosTime = 0;
   int32_t destinationDate = 0;

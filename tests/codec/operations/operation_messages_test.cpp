@@ -153,12 +153,6 @@ const MessageCase kMessageCases[] = {
        t.OnEnable(1, [&t] { chmod(t.Host(kContainer).c_str(), 0200); });
      },
      Run::kUnprivileged, 0, kOpenFailedText, kContainer},
-    {"PackDestinationIsTheSource", Operation::kPack,
-     [](OperationMessages& t) {
-       t.TextSource();
-       std::filesystem::create_hard_link(t.Host(kSource), t.Host(kContainer));
-     },
-     Run::kHere, 0, kAlreadyExistsText, kContainer},
     {"PackSourceTooLargeForTheHeader", Operation::kPack,
      [](OperationMessages& t) {
        t.TextSource();

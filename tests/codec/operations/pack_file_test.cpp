@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PackTooLarge,
                          ::testing::Values(uint64_t{1} << 31, (uint64_t{1} << 31) - 1,
                                            uint64_t{5} << 30));
 
-// One file named two ways: creating the destination would empty the source.
+// One file named two ways: creating the destination would empty the file being read.
 struct SameFileCase {
   const char* name;
   const char* destination;
@@ -285,15 +285,15 @@ const SameFileCase kSameFileCases[] = {
 class PackOntoItsSource : public OperationTest,
                           public ::testing::WithParamInterface<SameFileCase> {};
 
-TEST_P(PackOntoItsSource, RefusesAndLeavesTheSourceWhole) {
+TEST_P(PackOntoItsSource, HasNothingToDoAndLeavesTheSourceWhole) {
+  // The destination is the source, so it carries the source's date: up to date.
   const std::vector<uint8_t> original = TextBytes(3000, 31);
   WriteHostFile(Host("C:\\A.TXT"), original);
-  // Older than anything, so that only the refusal keeps the source whole.
   SetStamp(Host("C:\\A.TXT"), kExampleStamp);
   GetParam().prepare(*this);
 
-  EXPECT_EQ(Pack("C:\\A.TXT", GetParam().destination), -1);
-  EXPECT_EQ(Outcome(-1), FailureOutcome(kAlreadyExistsText, GetParam().destination));
+  EXPECT_EQ(Pack("C:\\A.TXT", GetParam().destination), 0);
+  EXPECT_TRUE(qorwin::testing::UserEvents().empty());
   EXPECT_EQ(ReadHostFile(Host("C:\\A.TXT")), original);
 }
 
