@@ -7,7 +7,8 @@
 //
 // Platform settings, read from the environment when the driver is chosen:
 //   QORWIN_DISPLAY    "headless" or "x11". Without it: x11 when DISPLAY is set and an x11
-//                     driver is built in, headless otherwise.
+//                     driver is built in, headless otherwise. A driver whose display cannot
+//                     be opened when it is chosen gives headless, with a note on stderr.
 //   QORWIN_SNAPSHOTS  a directory (headless): every box and dialog is written there as a PNG
 //                     file "NNNN-kind.png" when it is shown, numbered from 0001 in order.
 #pragma once
