@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -256,6 +257,48 @@ TEST_F(Startup, WinMainRunsUntilACloseRequestArrivesAndReturnsZero) {
   close(pipeEnds[0]);
   close(pipeEnds[1]);
   EXPECT_EQ(qorwin::testing::LiveWindows(), 0);
+}
+
+TEST_F(Startup, CloseRequestDuringARestoreLosesNoQuitAndLeavesNoFileOpen) {
+  HWND window = Start();
+  ASSERT_NE(window, nullptr);
+  std::string data;
+  for (int i = 0; data.size() < 400000; ++i) data += "piece " + std::to_string(i * 7919) + "\r\n";
+  {
+    std::FILE* file = std::fopen((root_ / "c" / "work" / "big.txt").c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), file);
+    std::fclose(file);
+  }
+  ASSERT_GT(SendMessage(window, WM_COMMAND, 2001, reinterpret_cast<LPARAM>("big.txt big.qz")), 0);
+
+  // The close request arrives from outside while the restore lets messages through.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  ASSERT_EQ(write(pipeEnds[1], "x", 1), 1);
+  EventSourceId source = -1;
+  source = AddEventSource(pipeEnds[0], [&] {
+    RemoveEventSource(source);
+    SendMessage(window, WM_SYSCOMMAND, IDM_EXIT, 0);
+  });
+  const LRESULT restored =
+      SendMessage(window, WM_COMMAND, 2002, reinterpret_cast<LPARAM>("big.qz big.out"));
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(qorwin::testing::OpenFileHandles(), 0);
+  EXPECT_EQ(qorwin::testing::LiveGlobalBlocks(), 0);
+  // The restore ran to its end (its files reopened after the slots were closed) or ended with
+  // its own message; either way the loop still gets its quit.
+  if (restored >= 0) {
+    EXPECT_EQ(restored, static_cast<LRESULT>(data.size()));
+  } else {
+    EXPECT_FALSE(UserEvents().empty());
+  }
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 0);
 }
 
 TEST_F(Startup, SecondInstanceRegistersNothingAndOpensItsOwnIcon) {
