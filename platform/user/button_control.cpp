@@ -2,6 +2,7 @@
 // (release over the button) sends WM_COMMAND with the button's id to the parent. It paints
 // through PaintButtonControl (control_paint.h) with the brush its parent gives for WM_CTLCOLOR.
 #include "platform/user/control_paint.h"
+#include "platform/user/parent_brush_paint.h"
 #include "platform/user/window_state.h"
 
 namespace qorwin {
@@ -21,33 +22,23 @@ void Clicked(HWND window) {
   SendMessage(GetParent(window), WM_COMMAND, id, MAKELPARAM(FromHwnd(window), BN_CLICKED));
 }
 
-void Paint(HWND window) {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window, &paint);
-  const Window* record = FindWindowRecord(window);
-  if (dc == nullptr || record == nullptr) {
-    EndPaint(window, &paint);
-    return;
-  }
-  const auto brush = reinterpret_cast<HBRUSH>(SendMessage(
-      GetParent(window), WM_CTLCOLOR, WParamFromDC(dc), MAKELPARAM(FromHwnd(window), CTLCOLOR_BTN)));
-  record = FindWindowRecord(window);
-  if (record != nullptr) {
-    const std::string text = record->text;
-    ButtonControlPaint control{};
-    control.window = window;
-    control.dc = dc;
-    GetClientRect(window, &control.client);
-    control.style = record->style;
-    control.text = text.c_str();
-    control.background = brush;
-    control.pushed = record->buttonPushed;
-    control.focused = record->buttonFocused;
-    control.isDefault = (record->style & 0x0F) == BS_DEFPUSHBUTTON;
-    control.enabled = !(record->style & WS_DISABLED);
-    PaintButtonControl(control);
-  }
-  EndPaint(window, &paint);
+WORD ColorKind(const Window&) { return CTLCOLOR_BTN; }
+
+// The push button's face, on the brush the parent gave for CTLCOLOR_BTN.
+void PaintFace(HWND window, HDC dc, HBRUSH brush, const Window& record) {
+  const std::string text = record.text;
+  ButtonControlPaint control{};
+  control.window = window;
+  control.dc = dc;
+  GetClientRect(window, &control.client);
+  control.style = record.style;
+  control.text = text.c_str();
+  control.background = brush;
+  control.pushed = record.buttonPushed;
+  control.focused = record.buttonFocused;
+  control.isDefault = (record.style & 0x0F) == BS_DEFPUSHBUTTON;
+  control.enabled = !(record.style & WS_DISABLED);
+  PaintButtonControl(control);
 }
 
 bool Inside(HWND window, LPARAM lParam) {
@@ -111,7 +102,7 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       if (lParam != 0) InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_PAINT:
-      Paint(window);
+      PaintWithParentBrush(window, ColorKind, PaintFace);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the face is painted whole, in the parent's colours

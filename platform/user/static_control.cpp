@@ -2,6 +2,7 @@
 // icon its text names. It paints through PaintStaticControl (control_paint.h) with the brush
 // its parent gives for WM_CTLCOLOR, and lets the mouse through to the window beneath.
 #include "platform/user/control_paint.h"
+#include "platform/user/parent_brush_paint.h"
 #include "platform/user/window_state.h"
 
 namespace qorwin {
@@ -29,32 +30,19 @@ WORD ColorKind(const Window& window) {
   return CTLCOLOR_STATIC;
 }
 
-void Paint(HWND window) {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window, &paint);
-  const Window* record = FindWindowRecord(window);
-  if (dc == nullptr || record == nullptr) {
-    EndPaint(window, &paint);
-    return;
-  }
-  const WORD kind = ColorKind(*record);
-  const auto brush = reinterpret_cast<HBRUSH>(SendMessage(
-      GetParent(window), WM_CTLCOLOR, WParamFromDC(dc), MAKELPARAM(FromHwnd(window), kind)));
-  record = FindWindowRecord(window);
-  if (record != nullptr) {
-    const std::string text = record->text;
-    StaticControlPaint control{};
-    control.window = window;
-    control.dc = dc;
-    GetClientRect(window, &control.client);
-    control.style = record->style;
-    control.text = text.c_str();
-    control.icon = record->controlIcon;
-    control.background = brush;
-    control.enabled = !(record->style & WS_DISABLED);
-    PaintStaticControl(control);
-  }
-  EndPaint(window, &paint);
+// The static's text or icon, on the brush the parent gave for WM_CTLCOLOR.
+void PaintFace(HWND window, HDC dc, HBRUSH brush, const Window& record) {
+  const std::string text = record.text;
+  StaticControlPaint control{};
+  control.window = window;
+  control.dc = dc;
+  GetClientRect(window, &control.client);
+  control.style = record.style;
+  control.text = text.c_str();
+  control.icon = record.controlIcon;
+  control.background = brush;
+  control.enabled = !(record.style & WS_DISABLED);
+  PaintStaticControl(control);
 }
 
 }  // namespace
@@ -82,7 +70,7 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case STM_GETICON:
       return reinterpret_cast<LRESULT>(record->controlIcon);
     case WM_PAINT:
-      Paint(window);
+      PaintWithParentBrush(window, ColorKind, PaintFace);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the background is painted with the text, in the parent's colours
