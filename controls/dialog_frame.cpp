@@ -1,5 +1,6 @@
 #include "controls/dialog_frame.h"
 
+#include "controls/bevel_drawing.h"
 #include "controls/control_classes.h"
 #include "platform/gdi/gdi.h"
 
@@ -18,13 +19,8 @@ LRESULT QORDLGPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // A window context rather than the paint's: the whole bevel is drawn even when only part of
   // the dialog was invalid.
   HDC dc = GetDC(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  const int left = client.left;
-  const int top = client.top;
-  const int right = client.right;
-  const int bottom = client.bottom;
-  HPEN grayPen = CreatePen(PS_SOLID, 1, RGB(127, 127, 127));
+  const auto [left, top, right, bottom] = ClientEdgesOf(window);
+  HPEN grayPen = CreateShadowPen();
 
   // Outer and inner light edges, top and left.
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));

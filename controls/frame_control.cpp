@@ -1,5 +1,6 @@
 #include "controls/frame_control.h"
 
+#include "controls/bevel_drawing.h"
 #include "shell/program_state.h"
 #include "text/text_buffers.h"
 
@@ -9,7 +10,6 @@ using namespace qorwin;
 
 namespace {
 
-constexpr COLORREF kGrayPenColor = RGB(127, 127, 127);
 constexpr COLORREF kLampColor = RGB(0, 255, 0);
 
 // Where a picture of `pictureSize` pixels lands in an inner area of `innerSize` (the client's
@@ -50,14 +50,9 @@ void DrawFace(HWND window, HDC dc, HBITMAP* loaded, int right, int bottom) {
 void PaintFrameControl(HWND window, BYTE frameStyle) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window, &paint);
-  RECT client{};
-  GetClientRect(window, &client);
-  const int left = client.left;
-  const int top = client.top;
-  const int right = client.right;
-  const int bottom = client.bottom;
+  const auto [left, top, right, bottom] = ClientEdgesOf(window);
 
-  HPEN grayPen = CreatePen(PS_SOLID, 1, kGrayPenColor);
+  HPEN grayPen = CreateShadowPen();
   HBRUSH lampBrush = nullptr;
   HBITMAP face = nullptr;
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));

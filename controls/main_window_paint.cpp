@@ -1,5 +1,6 @@
 #include "controls/main_window_paint.h"
 
+#include "controls/bevel_drawing.h"
 #include "controls/control_classes.h"
 #include "dialogs/program_fonts.h"
 #include "platform/gdi/gdi.h"
@@ -50,13 +51,8 @@ void PaintMainWindow(HWND window) {
 
 void PaintMainFrame(HWND window, HDC dc) {
   if (IsIconic(window)) return;
-  HPEN grayPen = CreatePen(PS_SOLID, 1, RGB(127, 127, 127));
-  RECT client{};
-  GetClientRect(window, &client);
-  const int left = client.left;
-  const int top = client.top;
-  const int right = client.right;
-  const int bottom = client.bottom;
+  HPEN grayPen = CreateShadowPen();
+  const auto [left, top, right, bottom] = ClientEdgesOf(window);
   const int line = SystemLineHeight;
 
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
