@@ -42,6 +42,22 @@ POINT ChooseIconPlace(const Window& window) {
   return POINT{static_cast<int16_t>((spacing - iconWidth) / 2), static_cast<int16_t>(y)};
 }
 
+// Moves the window, already in its new state, to `rect` and tells of it. WM_SIZE reports the
+// new state even when `rect` has the window's old size. With `sizeSurface` (the window becomes
+// or stops being an icon) its surface is sized afresh. Nothing more happens when the window is
+// destroyed while it moves. `handle` names a window that stands.
+void PlaceInNewState(HWND handle, const RECT& rect, bool sizeSurface) {
+  const RECT old = FindWindowRecord(handle)->rect;
+  const bool sameSize = (old.right - old.left) == (rect.right - rect.left) &&
+                        (old.bottom - old.top) == (rect.bottom - rect.top);
+  PlaceWindow(handle, rect, true);
+  Window* placed = FindWindowRecord(handle);
+  if (placed == nullptr) return;
+  if (sameSize) SendSizeMessage(handle);
+  if (sizeSurface) SizeSurface(*placed);
+  NotifyWindowState(*placed);
+}
+
 void Minimize(HWND handle) {
   Window* window = FindWindowRecord(handle);
   if (window == nullptr || (window->style & WS_MINIMIZE)) return;
@@ -64,16 +80,7 @@ void Minimize(HWND handle) {
   const RECT icon{place.x, place.y,
                   static_cast<int16_t>(place.x + GetSystemMetrics(SM_CXICON)),
                   static_cast<int16_t>(place.y + GetSystemMetrics(SM_CYICON))};
-  // WM_SIZE reports the new state even when the icon happens to have the window's old size.
-  const RECT old = window->rect;
-  const bool sameSize = (old.right - old.left) == (icon.right - icon.left) &&
-                        (old.bottom - old.top) == (icon.bottom - icon.top);
-  PlaceWindow(handle, icon, true);
-  window = FindWindowRecord(handle);
-  if (window == nullptr) return;
-  if (sameSize) SendSizeMessage(handle);
-  SizeSurface(*window);
-  NotifyWindowState(*window);
+  PlaceInNewState(handle, icon, true);
 }
 
 void Maximize(HWND handle) {
@@ -89,15 +96,7 @@ void Maximize(HWND handle) {
   const RECT rect{info.ptMaxPosition.x, info.ptMaxPosition.y,
                   static_cast<int16_t>(info.ptMaxPosition.x + info.ptMaxSize.x),
                   static_cast<int16_t>(info.ptMaxPosition.y + info.ptMaxSize.y)};
-  const RECT old = window->rect;
-  const bool sameSize = (old.right - old.left) == (rect.right - rect.left) &&
-                        (old.bottom - old.top) == (rect.bottom - rect.top);
-  PlaceWindow(handle, rect, true);
-  window = FindWindowRecord(handle);
-  if (window == nullptr) return;
-  if (sameSize) SendSizeMessage(handle);
-  if (wasIconic) SizeSurface(*window);
-  NotifyWindowState(*window);
+  PlaceInNewState(handle, rect, wasIconic);
 }
 
 void Restore(HWND handle) {
@@ -106,15 +105,7 @@ void Restore(HWND handle) {
   const bool wasIconic = (window->style & WS_MINIMIZE) != 0;
   window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
   const RECT rect = window->normalRect;
-  const RECT old = window->rect;
-  const bool sameSize = (old.right - old.left) == (rect.right - rect.left) &&
-                        (old.bottom - old.top) == (rect.bottom - rect.top);
-  PlaceWindow(handle, rect, true);
-  window = FindWindowRecord(handle);
-  if (window == nullptr) return;
-  if (sameSize) SendSizeMessage(handle);
-  if (wasIconic) SizeSurface(*window);
-  NotifyWindowState(*window);
+  PlaceInNewState(handle, rect, wasIconic);
 }
 
 // Makes the window visible with WM_SHOWWINDOW when it was hidden.
