@@ -1,6 +1,8 @@
 #include "platform/gdi/device_context.h"
 
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 
 namespace qorwin::gdi {
 namespace {
@@ -30,6 +32,22 @@ HGDIOBJ Swap(Object*& held, Object* next) {
   ++next->selections;
   held = next;
   return old;
+}
+
+// The context's `setting`, or 0 when `dc` names no live context.
+template <typename Value>
+Value ReadSetting(HDC dc, Value DeviceContext::*setting) {
+  const DeviceContext* context = FindDC(dc);
+  return context == nullptr ? 0 : context->*setting;
+}
+
+// Puts `value` into the context's `setting` and gives the value it replaces; gives 0 and
+// changes nothing when `dc` names no live context.
+template <typename Value>
+Value ExchangeSetting(HDC dc, Value DeviceContext::*setting, std::type_identity_t<Value> value) {
+  DeviceContext* context = FindDC(dc);
+  if (context == nullptr) return 0;
+  return std::exchange(context->*setting, value);
 }
 
 }  // namespace
@@ -148,62 +166,35 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 int SetBkMode(HDC dc, int mode) {
-  DeviceContext* context = FindDC(dc);
-  if (context == nullptr || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-  int old = context->backgroundMode;
-  context->backgroundMode = mode;
-  return old;
+  if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+  return ExchangeSetting(dc, &DeviceContext::backgroundMode, mode);
 }
 
-int GetBkMode(HDC dc) {
-  DeviceContext* context = FindDC(dc);
-  return context == nullptr ? 0 : context->backgroundMode;
-}
+int GetBkMode(HDC dc) { return ReadSetting(dc, &DeviceContext::backgroundMode); }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindDC(dc);
-  if (context == nullptr) return 0;
-  COLORREF old = context->backgroundColor;
-  context->backgroundColor = color & 0x00FFFFFF;
-  return old;
+  return ExchangeSetting(dc, &DeviceContext::backgroundColor, color & 0x00FFFFFF);
 }
 
-COLORREF GetBkColor(HDC dc) {
-  DeviceContext* context = FindDC(dc);
-  return context == nullptr ? 0 : context->backgroundColor;
-}
+COLORREF GetBkColor(HDC dc) { return ReadSetting(dc, &DeviceContext::backgroundColor); }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindDC(dc);
-  if (context == nullptr) return 0;
-  COLORREF old = context->textColor;
-  context->textColor = color & 0x00FFFFFF;
-  return old;
+  return ExchangeSetting(dc, &DeviceContext::textColor, color & 0x00FFFFFF);
 }
 
-COLORREF GetTextColor(HDC dc) {
-  DeviceContext* context = FindDC(dc);
-  return context == nullptr ? 0 : context->textColor;
-}
+COLORREF GetTextColor(HDC dc) { return ReadSetting(dc, &DeviceContext::textColor); }
 
 int SetPolyFillMode(HDC dc, int mode) {
-  DeviceContext* context = FindDC(dc);
-  if (context == nullptr || (mode != ALTERNATE && mode != WINDING)) return 0;
-  int old = context->polyFillMode;
-  context->polyFillMode = mode;
-  return old;
+  if (mode != ALTERNATE && mode != WINDING) return 0;
+  return ExchangeSetting(dc, &DeviceContext::polyFillMode, mode);
 }
 
-int GetPolyFillMode(HDC dc) {
-  DeviceContext* context = FindDC(dc);
-  return context == nullptr ? 0 : context->polyFillMode;
-}
+int GetPolyFillMode(HDC dc) { return ReadSetting(dc, &DeviceContext::polyFillMode); }
 
 DWORD SetBrushOrg(HDC dc, int x, int y) {
   DeviceContext* context = FindDC(dc);
   if (context == nullptr) return 0;
-  DWORD old = static_cast<DWORD>(MAKELONG(static_cast<WORD>(context->brushOriginX),
-                                          static_cast<WORD>(context->brushOriginY)));
+  const DWORD old = PackedPoint(context->brushOriginX, context->brushOriginY);
   context->brushOriginX = x;
   context->brushOriginY = y;
   return old;
@@ -212,8 +203,7 @@ DWORD SetBrushOrg(HDC dc, int x, int y) {
 DWORD GetBrushOrg(HDC dc) {
   DeviceContext* context = FindDC(dc);
   if (context == nullptr) return 0;
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(context->brushOriginX),
-                                     static_cast<WORD>(context->brushOriginY)));
+  return PackedPoint(context->brushOriginX, context->brushOriginY);
 }
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {

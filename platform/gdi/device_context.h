@@ -56,6 +56,12 @@ struct DeviceContext {
 
 // The live context behind `dc`, or null.
 DeviceContext* FindDC(HDC dc);
+
+// A point as the interface packs it into a DWORD: x in the low word, y in the high word
+// (each cut to 16 bits).
+inline DWORD PackedPoint(int x, int y) {
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
 inline HDC HandleOf(DeviceContext* context) { return reinterpret_cast<HDC>(context); }
 
 // Pixels of one context as one drawing operation sees them.

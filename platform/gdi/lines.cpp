@@ -37,8 +37,7 @@ using namespace gdi;
 DWORD MoveTo(HDC dc, int x, int y) {
   DeviceContext* context = FindDC(dc);
   if (context == nullptr) return 0;
-  DWORD old = static_cast<DWORD>(MAKELONG(static_cast<WORD>(context->positionX),
-                                          static_cast<WORD>(context->positionY)));
+  const DWORD old = PackedPoint(context->positionX, context->positionY);
   context->positionX = x;
   context->positionY = y;
   return old;
@@ -47,8 +46,7 @@ DWORD MoveTo(HDC dc, int x, int y) {
 DWORD GetCurrentPosition(HDC dc) {
   DeviceContext* context = FindDC(dc);
   if (context == nullptr) return 0;
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(context->positionX),
-                                     static_cast<WORD>(context->positionY)));
+  return PackedPoint(context->positionX, context->positionY);
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
