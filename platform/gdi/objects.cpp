@@ -35,6 +35,13 @@ BrushObject* MakeStockBrush(UINT style, COLORREF color) {
   return brush;
 }
 
+// The live object behind `handle` as its own type when it is of `kind`; null otherwise.
+template <typename Object>
+Object* FindOfKind(HGDIOBJ handle, ObjectKind kind) {
+  ObjectHeader* object = FindObject(handle);
+  return object != nullptr && object->kind == kind ? static_cast<Object*>(object) : nullptr;
+}
+
 }  // namespace
 
 uint32_t BrushObject::PixelAt(int x, int y, int originX, int originY) const {
@@ -57,30 +64,16 @@ ObjectHeader* FindObject(HGDIOBJ handle) {
   return found == objects.end() ? nullptr : found->second;
 }
 
-PenObject* FindPen(HGDIOBJ handle) {
-  ObjectHeader* object = FindObject(handle);
-  return object != nullptr && object->kind == ObjectKind::kPen ? static_cast<PenObject*>(object)
-                                                                : nullptr;
-}
+PenObject* FindPen(HGDIOBJ handle) { return FindOfKind<PenObject>(handle, ObjectKind::kPen); }
 
 BrushObject* FindBrush(HGDIOBJ handle) {
-  ObjectHeader* object = FindObject(handle);
-  return object != nullptr && object->kind == ObjectKind::kBrush
-             ? static_cast<BrushObject*>(object)
-             : nullptr;
+  return FindOfKind<BrushObject>(handle, ObjectKind::kBrush);
 }
 
-FontObject* FindFont(HGDIOBJ handle) {
-  ObjectHeader* object = FindObject(handle);
-  return object != nullptr && object->kind == ObjectKind::kFont ? static_cast<FontObject*>(object)
-                                                                 : nullptr;
-}
+FontObject* FindFont(HGDIOBJ handle) { return FindOfKind<FontObject>(handle, ObjectKind::kFont); }
 
 BitmapObject* FindBitmap(HGDIOBJ handle) {
-  ObjectHeader* object = FindObject(handle);
-  return object != nullptr && object->kind == ObjectKind::kBitmap
-             ? static_cast<BitmapObject*>(object)
-             : nullptr;
+  return FindOfKind<BitmapObject>(handle, ObjectKind::kBitmap);
 }
 
 HGDIOBJ HandleOf(ObjectHeader* object) {

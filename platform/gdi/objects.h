@@ -64,7 +64,8 @@ constexpr COLORREF ColorFromPixel(uint32_t pixel) {
 // Enters a new object into the table of live objects and gives its handle.
 HGDIOBJ RegisterObject(ObjectHeader* object, HGDIOBJ handle);
 
-// The live object behind `handle`, or null.
+// The live object behind `handle`, or null; the typed finders give null as well for an object
+// of another kind.
 ObjectHeader* FindObject(HGDIOBJ handle);
 PenObject* FindPen(HGDIOBJ handle);
 BrushObject* FindBrush(HGDIOBJ handle);
