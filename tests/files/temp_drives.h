@@ -3,8 +3,6 @@
 // directory of a mapped drive, so OpenFile's search stays inside the test.
 #pragma once
 
-#include <stdlib.h>
-
 #include "tests/support/temp_drives.h"
 
 namespace tarvolk_test {
@@ -12,8 +10,7 @@ namespace tarvolk_test {
 class TempDrives : public test_support::TempDrivesFixture {
  protected:
   void SetUp() override {
-    SaveVariable("PATH");
-    setenv("PATH", "/nonexistent-tarvolk-path", 1);
+    environment_.Set("PATH", "/nonexistent-tarvolk-path");
     TempDrivesFixture::SetUp();
   }
 };

@@ -10,16 +10,13 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "tests/support/environment_guard.h"
 
 namespace test_support {
 
@@ -35,34 +32,20 @@ class TempDrivesFixture : public ::testing::Test {
     std::filesystem::create_directories(root_ / "c");
     std::filesystem::create_directories(root_ / "d");
     savedCwd_ = std::filesystem::current_path();
-    SaveVariable("QORWIN_DRIVES");
-    SaveVariable("QORWIN_WINDIR");
-    unsetenv("QORWIN_WINDIR");
+    environment_.Save("QORWIN_DRIVES");
+    environment_.Set("QORWIN_WINDIR", nullptr);
     MapDrives(DefaultDrives());
   }
 
-  // Puts back the working directory and every saved variable (a saved TZ takes effect again),
-  // starts the namespace afresh and removes the directory.
+  // Puts back the working directory and every variable saved in `environment_` (a saved TZ
+  // takes effect again), starts the namespace afresh and removes the directory.
   void TearDown() override {
     std::filesystem::current_path(savedCwd_);
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    environment_.Restore();
     tzset();
     qorwin::testing::ResetDosNamespace();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
-  }
-
-  // Remembers the variable's present value (or its absence) so that TearDown puts it back;
-  // call it before the test changes the variable.
-  void SaveVariable(const char* name) {
-    const char* value = std::getenv(name);
-    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
   }
 
   // The drive table SetUp maps: C: and D: on the host folders "c" and "d".
@@ -99,10 +82,11 @@ class TempDrivesFixture : public ::testing::Test {
   }
 
   std::filesystem::path root_;
+  // The variables the test changes; a fixture saves more here before its SetUp runs this one's.
+  EnvironmentGuard environment_;
 
  private:
   std::filesystem::path savedCwd_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace test_support

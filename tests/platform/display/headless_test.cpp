@@ -9,6 +9,7 @@
 #include "platform/display/display.h"
 #include "tests/platform/display/png_reader.h"
 #include "tests/platform/gdi/temp_directory.h"
+#include "tests/support/environment_guard.h"
 
 namespace {
 
@@ -19,25 +20,16 @@ class DisplaySettings : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"QORWIN_DISPLAY", "QORWIN_SNAPSHOTS", "DISPLAY"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                 : std::nullopt);
-      unsetenv(name);
+      environment_.Set(name, nullptr);
     }
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    environment_.Restore();
     qorwin::testing::ResetDisplay();
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  test_support::EnvironmentGuard environment_;
 };
 
 struct ChoiceCase {

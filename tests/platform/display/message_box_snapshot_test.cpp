@@ -13,6 +13,7 @@
 #include "platform/user/user.h"
 #include "tests/platform/display/png_reader.h"
 #include "tests/platform/gdi/temp_directory.h"
+#include "tests/support/environment_guard.h"
 
 namespace {
 
@@ -52,33 +53,21 @@ const BoxCase kBoxCases[] = {
 class MessageBoxSnapshot : public ::testing::TestWithParam<BoxCase> {
  protected:
   void SetUp() override {
-    for (const char* name : {"QORWIN_SNAPSHOTS", "QORWIN_BOX_LOG", "QORWIN_DISPLAY",
-                             "QORWIN_BOX_ANSWERS"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                 : std::nullopt);
-    }
     // QORWIN_KEEP_SNAPSHOTS names a directory that keeps the pictures for a person to look at.
     const char* keep = std::getenv("QORWIN_KEEP_SNAPSHOTS");
     directory_ = keep != nullptr && *keep != '\0'
                      ? std::filesystem::path(keep) / GetParam().name
                      : temp_.Path() / "snapshots";
     std::filesystem::remove_all(directory_);
-    setenv("QORWIN_SNAPSHOTS", directory_.c_str(), 1);
-    setenv("QORWIN_BOX_LOG", "0", 1);
-    setenv("QORWIN_DISPLAY", "headless", 1);
-    unsetenv("QORWIN_BOX_ANSWERS");
+    environment_.Set("QORWIN_SNAPSHOTS", directory_.c_str());
+    environment_.Set("QORWIN_BOX_LOG", "0");
+    environment_.Set("QORWIN_DISPLAY", "headless");
+    environment_.Set("QORWIN_BOX_ANSWERS", nullptr);
     qorwin::testing::ResetUser();
     qorwin::testing::ResetDisplay();
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    environment_.Restore();
     qorwin::testing::ResetUser();
     qorwin::testing::ResetDisplay();
   }
@@ -87,7 +76,7 @@ class MessageBoxSnapshot : public ::testing::TestWithParam<BoxCase> {
   std::filesystem::path directory_;
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  test_support::EnvironmentGuard environment_;
 };
 
 int Count(const Surface& surface, uint32_t colour, int x0, int y0, int x1, int y1) {

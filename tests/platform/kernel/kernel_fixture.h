@@ -3,8 +3,6 @@
 // may also change PATH, the data home, the time zone and the mode setting; all are put back.
 #pragma once
 
-#include <stdlib.h>
-
 #include "tests/support/temp_drives.h"
 
 namespace qorwin_test {
@@ -12,8 +10,8 @@ namespace qorwin_test {
 class KernelFixture : public test_support::TempDrivesFixture {
  protected:
   void SetUp() override {
-    for (const char* name : {"QORWIN_MODE", "PATH", "XDG_DATA_HOME", "TZ"}) SaveVariable(name);
-    unsetenv("QORWIN_MODE");
+    for (const char* name : {"PATH", "XDG_DATA_HOME", "TZ"}) environment_.Save(name);
+    environment_.Set("QORWIN_MODE", nullptr);
     TempDrivesFixture::SetUp();
   }
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/kernel.h"
+#include "tests/support/environment_guard.h"
 
 namespace qorwin_test {
 namespace {
@@ -27,17 +28,9 @@ const ModeCase kModeCases[] = {
 
 class WinFlags : public ::testing::TestWithParam<ModeCase> {
  protected:
-  void SetUp() override {
-    if (const char* value = std::getenv("QORWIN_MODE")) saved_ = value;
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("QORWIN_MODE", saved_->c_str(), 1);
-    } else {
-      unsetenv("QORWIN_MODE");
-    }
-  }
-  std::optional<std::string> saved_;
+  void SetUp() override { environment_.Save("QORWIN_MODE"); }
+  void TearDown() override { environment_.Restore(); }
+  test_support::EnvironmentGuard environment_;
 };
 
 TEST_P(WinFlags, ReportTheMode) {

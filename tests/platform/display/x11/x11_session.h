@@ -26,43 +26,11 @@
 #include <vector>
 
 #include "tests/platform/display/x11/xvfb_server.h"
+#include "tests/support/environment_guard.h"
 
 namespace qorwin_test {
 
-// Sets environment variables for a test and puts the old values back afterwards.
-class EnvironmentGuard {
- public:
-  EnvironmentGuard() = default;
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-  ~EnvironmentGuard() { Restore(); }
-
-  void Set(const char* name, const char* value) {
-    Save(name);
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  void Restore() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-    saved_.clear();
-  }
-
- private:
-  void Save(const char* name) {
-    const char* value = std::getenv(name);
-    saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test_support::EnvironmentGuard;
 
 // Takes and dispatches the program's messages, between rounds waiting a little for the
 // display's connection, until `done` holds; false when it never does. The wait is a guard
