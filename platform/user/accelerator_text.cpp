@@ -20,23 +20,19 @@ bool ParseAcceleratorTable(std::string_view text, std::vector<AcceleratorEntry>*
                            std::string* error) {
   entries->clear();
   std::vector<AcceleratorEntry> parsed;
-  std::string problem;
-  int problemLine = 0;
-  const bool ok = resource_text::ForEachLine(text, [&](std::string_view line, int number) {
-    problemLine = number;
-    const auto tokens = resource_text::Tokenize(line, &problem);
-    if (!tokens) return false;
-    if (tokens->size() < 2) {
+  const bool ok = resource_text::ForEachEntry(text, error, [&](const auto& tokens,
+                                                               std::string& problem) {
+    if (tokens.size() < 2) {
       problem = "an entry is a key and a command";
       return false;
     }
-    for (const auto& token : *tokens) {
+    for (const auto& token : tokens) {
       if (token.quoted) {
         problem = "an accelerator has no quoted text";
         return false;
       }
     }
-    const std::string& keyWord = (*tokens)[0].text;
+    const std::string& keyWord = tokens[0].text;
     std::optional<UINT> key = resource_text::VirtualKeyName(keyWord);
     if (!key) {
       if (const auto number = resource_text::ParseNumber(keyWord, 1, 0xFF)) {
@@ -47,14 +43,14 @@ bool ParseAcceleratorTable(std::string_view text, std::vector<AcceleratorEntry>*
       problem = "\"" + keyWord + "\" is not a virtual key";
       return false;
     }
-    const auto command = resource_text::ParseNumber((*tokens)[1].text, 0, 0xFFFF);
+    const auto command = resource_text::ParseNumber(tokens[1].text, 0, 0xFFFF);
     if (!command) {
-      problem = "the command \"" + (*tokens)[1].text + "\" is not a number from 0 to 65535";
+      problem = "the command \"" + tokens[1].text + "\" is not a number from 0 to 65535";
       return false;
     }
     AcceleratorEntry entry{FVIRTKEY, *key, static_cast<UINT>(*command)};
-    for (size_t i = 2; i < tokens->size(); ++i) {
-      const std::string& word = (*tokens)[i].text;
+    for (size_t i = 2; i < tokens.size(); ++i) {
+      const std::string& word = tokens[i].text;
       BYTE flag = 0;
       if (word == "SHIFT") flag = FSHIFT;
       if (word == "CONTROL") flag = FCONTROL;
@@ -68,10 +64,7 @@ bool ParseAcceleratorTable(std::string_view text, std::vector<AcceleratorEntry>*
     parsed.push_back(entry);
     return true;
   });
-  if (!ok) {
-    *error = "line " + std::to_string(problemLine) + ": " + problem;
-    return false;
-  }
+  if (!ok) return false;
   *entries = std::move(parsed);
   return true;
 }

@@ -73,13 +73,8 @@ bool ParseDialogTemplate(std::string_view text, DialogTemplate* dialog, std::str
   bool seenDialog = false;
   bool seenStyle = false;
   bool seenCaption = false;
-  std::string problem;
-  int problemLine = 0;
-  const bool ok = resource_text::ForEachLine(text, [&](std::string_view line, int number) {
-    problemLine = number;
-    const auto tokens = resource_text::Tokenize(line, &problem);
-    if (!tokens) return false;
-    const auto& words = *tokens;
+  const bool ok = resource_text::ForEachEntry(text, error, [&](const auto& words,
+                                                               std::string& problem) {
     if (words[0].quoted) {
       problem = "a line begins with DIALOG, STYLE, CAPTION or ITEM";
       return false;
@@ -164,13 +159,9 @@ bool ParseDialogTemplate(std::string_view text, DialogTemplate* dialog, std::str
     problem = "\"" + keyword + "\" is not DIALOG, STYLE, CAPTION or ITEM";
     return false;
   });
-  if (ok && !seenDialog) {
-    problem = "the template has no DIALOG line";
-    problemLine = 0;
-  }
-  if (!ok || !seenDialog) {
-    *error = (problemLine > 0 ? "line " + std::to_string(problemLine) + ": " : std::string()) +
-             problem;
+  if (!ok) return false;
+  if (!seenDialog) {
+    *error = "the template has no DIALOG line";
     return false;
   }
   *dialog = std::move(parsed);

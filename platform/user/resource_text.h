@@ -41,6 +41,24 @@ bool ForEachLine(std::string_view text, OnLine onLine) {
 // quote glued to a word.
 std::optional<std::vector<Token>> Tokenize(std::string_view line, std::string* error);
 
+// Calls `onEntry` with the tokens of each line of `text` (lines as ForEachLine gives them, split
+// by Tokenize) until it gives false, having put its reason into the string it was given. True
+// when every line was taken; otherwise false with "line N: reason" in `error`, the line's own
+// tokenizing problem included.
+template <typename OnEntry>
+bool ForEachEntry(std::string_view text, std::string* error, OnEntry onEntry) {
+  std::string problem;
+  int problemLine = 0;
+  const bool ok = ForEachLine(text, [&](std::string_view line, int number) {
+    problemLine = number;
+    const auto tokens = Tokenize(line, &problem);
+    if (!tokens) return false;
+    return static_cast<bool>(onEntry(*tokens, problem));
+  });
+  if (!ok) *error = "line " + std::to_string(problemLine) + ": " + problem;
+  return ok;
+}
+
 // A whole number: decimal with an optional '-', or hexadecimal after "0x". Nothing when the
 // word is not one or lies outside [minimum, maximum].
 std::optional<long> ParseNumber(std::string_view word, long minimum, long maximum);

@@ -16,31 +16,24 @@ namespace qorwin {
 bool ParseStringTable(std::string_view text, StringTable* table, std::string* error) {
   table->clear();
   StringTable parsed;
-  std::string problem;
-  int problemLine = 0;
-  const bool ok = resource_text::ForEachLine(text, [&](std::string_view line, int number) {
-    problemLine = number;
-    const auto tokens = resource_text::Tokenize(line, &problem);
-    if (!tokens) return false;
-    if (tokens->size() != 2 || (*tokens)[0].quoted || !(*tokens)[1].quoted) {
+  const bool ok = resource_text::ForEachEntry(text, error, [&](const auto& tokens,
+                                                               std::string& problem) {
+    if (tokens.size() != 2 || tokens[0].quoted || !tokens[1].quoted) {
       problem = "an entry is an id and a quoted text";
       return false;
     }
-    const auto id = resource_text::ParseNumber((*tokens)[0].text, 0, 0xFFFF);
+    const auto id = resource_text::ParseNumber(tokens[0].text, 0, 0xFFFF);
     if (!id) {
-      problem = "the id \"" + (*tokens)[0].text + "\" is not a number from 0 to 65535";
+      problem = "the id \"" + tokens[0].text + "\" is not a number from 0 to 65535";
       return false;
     }
-    if (!parsed.emplace(static_cast<UINT>(*id), (*tokens)[1].text).second) {
+    if (!parsed.emplace(static_cast<UINT>(*id), tokens[1].text).second) {
       problem = "the id " + std::to_string(*id) + " appears twice";
       return false;
     }
     return true;
   });
-  if (!ok) {
-    *error = "line " + std::to_string(problemLine) + ": " + problem;
-    return false;
-  }
+  if (!ok) return false;
   *table = std::move(parsed);
   return true;
 }
