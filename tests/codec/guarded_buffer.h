@@ -1,5 +1,6 @@
 // A byte area that ends right before an unreadable page, so that reading or writing even one
-// byte past its end stops the test with a fault.
+// byte past its end stops the test with a fault. The area itself may be made unreadable too,
+// so that the system cannot read into it.
 #pragma once
 
 #include <sys/mman.h>
@@ -15,7 +16,10 @@ namespace tarvolk::testing_support {
 
 class GuardedBuffer {
  public:
-  explicit GuardedBuffer(size_t size) : size_(size) {
+  // Who may touch the area's own bytes.
+  enum class Access { kReadWrite, kNone };
+
+  explicit GuardedBuffer(size_t size, Access access = Access::kReadWrite) : size_(size) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t dataPages = (size + page - 1) / page;
     mapped_ = (dataPages + 1) * page;
@@ -23,6 +27,7 @@ class GuardedBuffer {
     if (base == MAP_FAILED) std::abort();
     base_ = static_cast<uint8_t*>(base);
     if (mprotect(base_ + dataPages * page, page, PROT_NONE) != 0) std::abort();
+    if (access == Access::kNone && mprotect(base_, dataPages * page, PROT_NONE) != 0) std::abort();
     data_ = base_ + dataPages * page - size;
   }
   GuardedBuffer(const uint8_t* bytes, size_t size) : GuardedBuffer(size) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,20 +62,6 @@ std::string ShowBreaks(std::string text) {
 }
 
 }  // namespace
-
-GuardedArea::GuardedArea(size_t size, bool accessible) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t dataPages = (size + page - 1) / page;
-  mapped_ = (dataPages + 1) * page;
-  void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (base == MAP_FAILED) std::abort();
-  base_ = static_cast<uint8_t*>(base);
-  if (mprotect(base_ + dataPages * page, page, PROT_NONE) != 0) std::abort();
-  if (!accessible && mprotect(base_, dataPages * page, PROT_NONE) != 0) std::abort();
-  data_ = base_ + dataPages * page - size;
-}
-
-GuardedArea::~GuardedArea() { munmap(base_, mapped_); }
 
 std::ostream& operator<<(std::ostream& out, const Stamp& stamp) {
   char text[40];

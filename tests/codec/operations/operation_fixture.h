@@ -14,24 +14,12 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "tests/codec/guarded_buffer.h"
 
 namespace tarvolk::operations_test {
 
-// A byte area of `size` bytes that ends right before an unreadable page; optionally the whole
-// area is unreadable too, so that the system cannot read into it.
-class GuardedArea {
- public:
-  explicit GuardedArea(size_t size, bool accessible = true);
-  ~GuardedArea();
-  GuardedArea(const GuardedArea&) = delete;
-  GuardedArea& operator=(const GuardedArea&) = delete;
-  uint8_t* data() { return data_; }
-
- private:
-  uint8_t* base_ = nullptr;
-  size_t mapped_ = 0;
-  uint8_t* data_ = nullptr;
-};
+// The byte areas the operations work in: each ends right before an unreadable page.
+using GuardedArea = tarvolk::testing_support::GuardedBuffer;
 
 // A local date and time to the second.
 struct Stamp {

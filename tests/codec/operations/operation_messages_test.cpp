@@ -77,7 +77,7 @@ class OperationMessages : public OperationTest, public ::testing::WithParamInter
   }
   void UnreadableInput() {
     delete input_;
-    input_ = new GuardedArea(65520, false);
+    input_ = new GuardedArea(65520, GuardedArea::Access::kNone);
   }
 
   int32_t RunOperation(Operation operation) {
