@@ -1,5 +1,6 @@
 #include "codec/file_dates.h"
 
+#include "codec/container_format.h"
 #include "platform/kernel/kernel.h"
 
 namespace tarvolk {
@@ -16,6 +17,17 @@ bool ReadFileDate(const char* name, qorwin::WORD* date, qorwin::WORD* time) {
   *date = readDate;
   *time = readTime;
   return true;
+}
+
+void ReadDecimalFileDate(const char* name, int32_t* date, int32_t* time) {
+  qorwin::WORD dosDate = 0;
+  qorwin::WORD dosTime = 0;
+  *date = 0;
+  *time = 0;
+  if (ReadFileDate(name, &dosDate, &dosTime)) {
+    *date = DosDateToDecimal(dosDate);
+    *time = DosTimeToDecimal(dosTime);
+  }
 }
 
 bool SetFileDate(const char* name, qorwin::WORD date, qorwin::WORD time) {

@@ -3,6 +3,8 @@
 // file is closed again at once.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 namespace tarvolk {
@@ -11,6 +13,11 @@ namespace tarvolk {
 // `time`. Gives true when both were read; false, with both untouched, when the file cannot be
 // opened or its date cannot be read.
 bool ReadFileDate(const char* name, qorwin::WORD* date, qorwin::WORD* time);
+
+// Reads the last-write date and time of the file `name` in decimal: YYYYMMDD into `date` and
+// HHMMSS into `time`. A file that cannot be opened or has no readable date gives 0 and 0, so
+// that any dated file counts as newer.
+void ReadDecimalFileDate(const char* name, int32_t* date, int32_t* time);
 
 // Sets the last-write date and time of the file `name` (opened for writing, never emptied) to
 // `date` and `time`. Gives true when they were set; false when the file cannot be opened for

@@ -30,14 +30,9 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   // Newer-destination rule: a missing or undated file counts as date 0, time 0, so a missing
   // source leaves nothing to do, and a missing destination is always made. A destination that
   // is the source itself has its date, so it is never emptied.
-  qorwin::WORD dosDate = 0;
-  qorwin::WORD dosTime = 0;
   int32_t destinationDate = 0;
   int32_t destinationTime = 0;
-  if (ReadFileDate(destination, &dosDate, &dosTime)) {
-    destinationDate = DosDateToDecimal(dosDate);
-    destinationTime = DosTimeToDecimal(dosTime);
-  }
+  ReadDecimalFileDate(destination, &destinationDate, &destinationTime);
   qorwin::WORD sourceDosDate = 0;
   qorwin::WORD sourceDosTime = 0;
   int32_t sourceDate = 0;

@@ -30,12 +30,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
   // A missing or undated destination counts as date 0, time 0 and is always restored.
   int32_t destinationDate = 0;
   int32_t destinationTime = 0;
-  qorwin::WORD dosDate = 0;
-  qorwin::WORD dosTime = 0;
-  if (ReadFileDate(destination, &dosDate, &dosTime)) {
-    destinationDate = DosDateToDecimal(dosDate);
-    destinationTime = DosTimeToDecimal(dosTime);
-  }
+  ReadDecimalFileDate(destination, &destinationDate, &destinationTime);
 
   int16_t containerSlot = OpenInFreeSlot(container, qorwin::OF_READ);
   if (containerSlot == kNoSlot) {
