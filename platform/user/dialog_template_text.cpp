@@ -49,8 +49,13 @@ bool ParseStyle(const std::vector<resource_text::Token>& tokens, size_t from, DW
   return true;
 }
 
-bool ParseGeometry(const std::vector<resource_text::Token>& tokens, size_t from, int16_t* values,
+// Reads the position and size that begin at `tokens[from]` into the dialog's or the item's
+// x, y, width and height. False, with the reason in `problem` and `placed` untouched, when a
+// position is not a number from -32768 to 32767 or a size not one from 0 to 32767.
+template <typename Placed>
+bool ParseGeometry(const std::vector<resource_text::Token>& tokens, size_t from, Placed* placed,
                    std::string* problem) {
+  int16_t values[4];
   for (size_t i = 0; i < 4; ++i) {
     const auto& token = tokens[from + i];
     const long minimum = i < 2 ? -32768 : 0;
@@ -62,6 +67,10 @@ bool ParseGeometry(const std::vector<resource_text::Token>& tokens, size_t from,
     }
     values[i] = static_cast<int16_t>(*number);
   }
+  placed->x = values[0];
+  placed->y = values[1];
+  placed->width = values[2];
+  placed->height = values[3];
   return true;
 }
 
@@ -93,12 +102,7 @@ bool ParseDialogTemplate(std::string_view text, DialogTemplate* dialog, std::str
         problem = "DIALOG takes a position and a size";
         return false;
       }
-      int16_t geometry[4];
-      if (!ParseGeometry(words, 1, geometry, &problem)) return false;
-      parsed.x = geometry[0];
-      parsed.y = geometry[1];
-      parsed.width = geometry[2];
-      parsed.height = geometry[3];
+      if (!ParseGeometry(words, 1, &parsed, &problem)) return false;
       seenDialog = true;
       return true;
     }
@@ -145,12 +149,7 @@ bool ParseDialogTemplate(std::string_view text, DialogTemplate* dialog, std::str
         return false;
       }
       item.id = static_cast<WORD>(*id);
-      int16_t geometry[4];
-      if (!ParseGeometry(words, 3, geometry, &problem)) return false;
-      item.x = geometry[0];
-      item.y = geometry[1];
-      item.width = geometry[2];
-      item.height = geometry[3];
+      if (!ParseGeometry(words, 3, &item, &problem)) return false;
       item.text = words[7].text;
       if (!ParseStyle(words, 8, &item.style, &problem)) return false;
       parsed.items.push_back(std::move(item));
