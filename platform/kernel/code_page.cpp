@@ -66,22 +66,25 @@ Converter& ToCp932() {
   return converter;
 }
 
+// `text` converted by `forward`, when `backward` turns the result into `text` again; nothing
+// when either conversion fails or the text does not come back the same.
+std::optional<std::string> ConvertBothWays(std::string_view text, Converter& forward,
+                                           Converter& backward) {
+  std::optional<std::string> converted = forward.Convert(text);
+  if (!converted) return std::nullopt;
+  std::optional<std::string> back = backward.Convert(*converted);
+  if (!back || *back != text) return std::nullopt;
+  return converted;
+}
+
 }  // namespace
 
 std::optional<std::string> Utf8FromCp932(std::string_view cp932) {
-  std::optional<std::string> utf8 = ToUtf8().Convert(cp932);
-  if (!utf8) return std::nullopt;
-  std::optional<std::string> back = ToCp932().Convert(*utf8);
-  if (!back || *back != cp932) return std::nullopt;
-  return utf8;
+  return ConvertBothWays(cp932, ToUtf8(), ToCp932());
 }
 
 std::optional<std::string> Cp932FromUtf8(std::string_view utf8) {
-  std::optional<std::string> cp932 = ToCp932().Convert(utf8);
-  if (!cp932) return std::nullopt;
-  std::optional<std::string> back = ToUtf8().Convert(*cp932);
-  if (!back || *back != utf8) return std::nullopt;
-  return cp932;
+  return ConvertBothWays(utf8, ToCp932(), ToUtf8());
 }
 
 }  // namespace qorwin
