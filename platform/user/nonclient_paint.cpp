@@ -15,12 +15,7 @@ namespace qorwin {
 
 namespace {
 
-using paint::FillBlock;
-using paint::kButtonFace;
-using paint::kButtonHighlight;
-using paint::kButtonShadow;
-using paint::kFrameColor;
-using paint::SolidBrush;
+using namespace paint;
 
 constexpr COLORREF kActiveCaption = RGB(0, 0, 128);
 constexpr COLORREF kInactiveCaption = RGB(255, 255, 255);
