@@ -53,8 +53,44 @@ ContainerHeader NewContainerHeader() {
   header.version = kContainerVersion;
   std::memset(header.sourceName, ' ', kSourceNameSize - 1);
   header.sourceName[kSourceNameSize - 1] = '\0';
-  std::memcpy(header.signature, kContainerSignature, kSignatureSize);
+  SetCheckMark(header, 0);
   return header;
+}
+
+void SetCheckMark(ContainerHeader& header, uint32_t checkValue) {
+  std::memcpy(header.signature, kCheckMark, kCheckMarkSize);
+  Put32(header.signature + kCheckValueOffset, static_cast<int32_t>(checkValue));
+}
+
+bool ReadCheckMark(const ContainerHeader& header, uint32_t* checkValue) {
+  if (std::memcmp(header.signature, kCheckMark, kCheckMarkSize) != 0) return false;
+  *checkValue = static_cast<uint32_t>(Get32(header.signature + kCheckValueOffset));
+  return true;
+}
+
+namespace {
+
+bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool IsDosCalendarDate(int32_t date) {
+  const int32_t year = date / 10000;
+  const int32_t month = date / 100 % 100;
+  const int32_t day = date % 100;
+  if (year < 1980 || year > 2107 || month < 1 || month > 12 || day < 1) return false;
+  static const int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int32_t days = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+  return day <= days;
+}
+
+bool IsClockTime(int32_t time) {
+  return time >= 0 && time / 10000 < 24 && time / 100 % 100 < 60 && time % 100 < 60;
+}
+
+}  // namespace
+
+bool HasSoundValues(const ContainerHeader& header) {
+  return header.payloadTotal >= 0 && header.sourceSize >= 0 && header.containerSize >= 0 &&
+         IsDosCalendarDate(header.sourceDate) && IsClockTime(header.sourceTime);
 }
 
 void WriteContainerHeader(const ContainerHeader& header, uint8_t out[kContainerHeaderSize]) {

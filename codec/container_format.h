@@ -17,8 +17,23 @@ constexpr uint16_t kContainerVersion = 2;
 constexpr int32_t kSourceNameSize = 16;
 constexpr int32_t kSignatureSize = 24;
 
-// Written into every container's header and never read back.
-constexpr char kContainerSignature[kSignatureSize] = "Tarvolk QZ container v2";
+// The signature field (bytes 40 to 63) is the writer's to fill. This writer puts its mark and
+// the check value of the original bytes there:
+//
+//   offset 40, 20 bytes: the mark, the text "Tarvolk QZ check v1" and a zero byte; the number
+//                        is the version of this layout, to be raised when it changes
+//   offset 60, 32 bits:  the CRC-32C of all the original bytes, in the order of the pieces
+//                        (codec/check_value.h), little-endian like every other field
+//
+// A reader that finds the mark verifies the restored bytes against the check value, and that
+// each chunk gives as many bytes as its pieceLength says. A field without the mark (another
+// writer, or an older build of this one, which wrote "Tarvolk QZ container v2") is not read at
+// all, and its container restores as it always did.
+constexpr int32_t kCheckMarkSize = 20;
+constexpr int32_t kCheckValueOffset = kCheckMarkSize;  // within the signature field
+constexpr char kCheckMark[kCheckMarkSize] = "Tarvolk QZ check v1";
+static_assert(sizeof("Tarvolk QZ check v1") == kCheckMarkSize);
+static_assert(kCheckValueOffset + 4 == kSignatureSize);
 
 // The header at offset 0 of a container.
 struct ContainerHeader {
@@ -30,7 +45,7 @@ struct ContainerHeader {
   char sourceName[kSourceNameSize];  // offset 16: base name, zero-terminated, blank-filled
   int32_t sourceDate;     // offset 32: YYYYMMDD
   int32_t sourceTime;     // offset 36: HHMMSS, even seconds
-  uint8_t signature[kSignatureSize];  // offset 40: kContainerSignature, zero-padded
+  uint8_t signature[kSignatureSize];  // offset 40: the writer's; here the check mark and value
 };
 
 // The header in front of each chunk's payload.
@@ -40,9 +55,22 @@ struct ChunkHeader {
   int32_t pieceLength;    // offset 6: source bytes the chunk holds
 };
 
-// A header with the magic, the version, the signature and a blank name field; sizes, date and
-// time are 0 until the writer fills them in.
+// A header with the magic, the version, the check mark (with the check value of no bytes) and
+// a blank name field; sizes, date and time are 0 until the writer fills them in.
 ContainerHeader NewContainerHeader();
+
+// Puts this writer's mark and `checkValue` into the header's signature field.
+void SetCheckMark(ContainerHeader& header, uint32_t checkValue);
+
+// True when the header's signature field holds this writer's mark, with its check value in
+// `checkValue`; false for any other field (nothing is then known about the bytes).
+bool ReadCheckMark(const ContainerHeader& header, uint32_t* checkValue);
+
+// True when the header's values are ones a writer can have produced: sizes that are not
+// negative, a sourceDate that is a calendar date from 1980-01-01 to 2107-12-31 (what a DOS
+// date can hold) and a sourceTime from 000000 to 235959. Magic, version and sizes against the
+// file are the reader's other checks.
+bool HasSoundValues(const ContainerHeader& header);
 
 // Writes `header` as the 64 bytes of a container's header.
 void WriteContainerHeader(const ContainerHeader& header, uint8_t out[kContainerHeaderSize]);

@@ -5,18 +5,27 @@
 
 namespace tarvolk {
 
+namespace {
+
+// Reads the date of the open `file`; true when both words were read.
+bool ReadOpenFileDate(qorwin::HFILE file, qorwin::WORD* date, qorwin::WORD* time) {
+  qorwin::WORD readDate = 0;
+  qorwin::WORD readTime = 0;
+  if (qorwin::_dos_getftime(file, &readDate, &readTime) != 0) return false;
+  *date = readDate;
+  *time = readTime;
+  return true;
+}
+
+}  // namespace
+
 bool ReadFileDate(const char* name, qorwin::WORD* date, qorwin::WORD* time) {
   qorwin::OFSTRUCT info{};
   const qorwin::HFILE file = qorwin::OpenFile(name, &info, qorwin::OF_READ);
   if (file == qorwin::HFILE_ERROR) return false;
-  qorwin::WORD readDate = 0;
-  qorwin::WORD readTime = 0;
-  const unsigned error = qorwin::_dos_getftime(file, &readDate, &readTime);
+  const bool read = ReadOpenFileDate(file, date, time);
   qorwin::_lclose(file);
-  if (error != 0) return false;
-  *date = readDate;
-  *time = readTime;
-  return true;
+  return read;
 }
 
 void ReadDecimalFileDate(const char* name, int32_t* date, int32_t* time) {
@@ -28,6 +37,25 @@ void ReadDecimalFileDate(const char* name, int32_t* date, int32_t* time) {
     *date = DosDateToDecimal(dosDate);
     *time = DosTimeToDecimal(dosTime);
   }
+}
+
+SourceCheck ReadSourceDate(const char* name, qorwin::WORD* date, qorwin::WORD* time,
+                           bool* dated) {
+  *dated = false;
+  qorwin::OFSTRUCT info{};
+  const qorwin::HFILE file = qorwin::OpenFile(name, &info, qorwin::OF_READ);
+  if (file == qorwin::HFILE_ERROR) {
+    return qorwin::IsMissingFileError(info.nErrCode) ? SourceCheck::kMissing
+                                                     : SourceCheck::kUnreadable;
+  }
+  // A FIFO or a device has no size to record and may never end.
+  if (!qorwin::IsRegularFile(file)) {
+    qorwin::_lclose(file);
+    return SourceCheck::kUnreadable;
+  }
+  *dated = ReadOpenFileDate(file, date, time);
+  qorwin::_lclose(file);
+  return SourceCheck::kReadable;
 }
 
 bool SetFileDate(const char* name, qorwin::WORD date, qorwin::WORD time) {

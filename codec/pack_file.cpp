@@ -1,9 +1,11 @@
 #include "codec/pack_file.h"
 
+#include "codec/check_value.h"
 #include "codec/container_format.h"
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
 #include "codec/operation_steps.h"
+#include "files/safe_destination.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -27,17 +29,30 @@ int64_t WorstContainerSize(int64_t size) {
 
 int32_t PackFile(qorwin::HWND window, const char* source, const char* destination, uint8_t* input,
                  uint8_t* output) {
-  // Newer-destination rule: a missing or undated file counts as date 0, time 0, so a missing
-  // source leaves nothing to do, and a missing destination is always made. A destination that
-  // is the source itself has its date, so it is never emptied.
+  // A missing source leaves nothing to do, without a word (other programs rely on that). One
+  // that exists but cannot be read, or is a FIFO or a device, is a failure, not "nothing to do".
+  qorwin::WORD sourceDosDate = 0;
+  qorwin::WORD sourceDosTime = 0;
+  bool sourceDated = false;
+  switch (ReadSourceDate(source, &sourceDosDate, &sourceDosTime, &sourceDated)) {
+    case SourceCheck::kReadable:
+      break;
+    case SourceCheck::kMissing:
+      return 0;
+    case SourceCheck::kUnreadable:
+      ShowOperationMessage(window, kMessageCannotRead, source);
+      return -1;
+  }
+
+  // Newer-destination rule: a missing or undated file counts as date 0, time 0, so a source
+  // without a readable date leaves nothing to do, and a missing destination is always made. A
+  // destination that is the source itself has its date, so it is never emptied.
   int32_t destinationDate = 0;
   int32_t destinationTime = 0;
   ReadDecimalFileDate(destination, &destinationDate, &destinationTime);
-  qorwin::WORD sourceDosDate = 0;
-  qorwin::WORD sourceDosTime = 0;
   int32_t sourceDate = 0;
   int32_t sourceTime = 0;
-  if (ReadFileDate(source, &sourceDosDate, &sourceDosTime)) {
+  if (sourceDated) {
     sourceDate = DosDateToDecimal(sourceDosDate);
     sourceTime = DosTimeToDecimal(sourceDosTime);
   }
@@ -59,7 +74,14 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
     ShowOperationMessage(window, kMessageTooLarge, source);
     return -1;
   }
-  int16_t destinationSlot = OpenInFreeSlot(destination, qorwin::OF_CREATE);
+  // The container is written under a temporary name and replaces the destination only when it
+  // is complete; every failure below leaves the destination as it was, and the temporary file
+  // goes when `container` does. Every opening of the container names the temporary file.
+  SafeDestination container;
+  int16_t destinationSlot = kNoSlot;
+  if (container.Begin(destination)) {
+    destinationSlot = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_CREATE);
+  }
   if (destinationSlot == kNoSlot) {
     CloseSlot(sourceSlot);
     ShowOperationMessage(window, kMessageCreateFailed, destination);
@@ -85,6 +107,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   int32_t containerSize = kContainerHeaderSize;
   int32_t payloadTotal = 0;
   int32_t sourcePosition = 0;
+  uint32_t checkValue = kEmptyCheckValue;
 
   for (;;) {
     const uint16_t pieceLength =
@@ -104,6 +127,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
       return -1;
     }
     sourcePosition += pieceLength;
+    checkValue = ExtendCheckValue(checkValue, input, pieceLength);
 
     // No file stays open while the encoder runs.
     CloseSlot(destinationSlot);
@@ -122,7 +146,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
       ShowOperationMessage(window, kMessageSeekFailed, source);
       return -1;
     }
-    destinationSlot = OpenInFreeSlot(destination, qorwin::OF_WRITE);
+    destinationSlot = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_WRITE);
     if (destinationSlot == kNoSlot) {
       CloseSlot(sourceSlot);
       ShowOperationMessage(window, kMessageOpenFailed, destination);
@@ -168,13 +192,14 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
 
   CloseSlot(destinationSlot);
   CloseSlot(sourceSlot);
-  destinationSlot = OpenInFreeSlot(destination, qorwin::OF_READWRITE);
+  destinationSlot = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_READWRITE);
   if (destinationSlot == kNoSlot) {
     ShowOperationMessage(window, kMessageOpenFailed, destination);
     return -1;
   }
   header.payloadTotal = payloadTotal;
   header.containerSize = containerSize;
+  SetCheckMark(header, checkValue);
   WriteContainerHeader(header, headerBytes);
   if (WriteSlot(destinationSlot, headerBytes, kContainerHeaderSize) != kContainerHeaderSize) {
     CloseSlot(destinationSlot);
@@ -183,8 +208,8 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   }
   CloseSlot(destinationSlot);
 
-  // The container takes the source's date; a failure to set it is not worth a message.
-  SetFileDate(destination, sourceDosDate, sourceDosTime);
+  // The container takes the source's date, and the destination's place.
+  if (!FinishDestination(window, container, destination, sourceDosDate, sourceDosTime)) return -1;
   return containerSize;
 }
 

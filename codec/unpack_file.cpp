@@ -1,11 +1,13 @@
 #include "codec/unpack_file.h"
 
+#include "codec/check_value.h"
 #include "codec/container_format.h"
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
 #include "codec/operation_steps.h"
 #include "codec/pump_messages.h"
 #include "codec/same_file.h"
+#include "files/safe_destination.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -13,24 +15,33 @@
 
 namespace tarvolk {
 
-namespace {
-
-constexpr int64_t kLargestResult = 0x7FFFFFFF;
-
-}  // namespace
-
 int32_t UnpackFile(qorwin::HWND window, const char* container, const char* destination,
                    uint8_t* input, uint8_t* output) {
-  // Creating the destination would empty the very container about to be read.
+  // Replacing the destination would take the very container about to be read.
   if (IsSameFile(container, destination)) {
     ShowOperationMessage(window, kMessageAlreadyExists, destination);
     return -1;
   }
 
-  // A missing or undated destination counts as date 0, time 0 and is always restored.
-  int32_t destinationDate = 0;
-  int32_t destinationTime = 0;
-  ReadDecimalFileDate(destination, &destinationDate, &destinationTime);
+  // A container that exists but cannot be read, or is a FIFO or a device, is not "not found".
+  qorwin::WORD unusedDate = 0;
+  qorwin::WORD unusedTime = 0;
+  bool unusedDated = false;
+  switch (ReadSourceDate(container, &unusedDate, &unusedTime, &unusedDated)) {
+    case SourceCheck::kReadable:
+      break;
+    case SourceCheck::kMissing:
+      ShowOperationMessage(window, kMessageNotFound, container);
+      return -1;
+    case SourceCheck::kUnreadable:
+      ShowOperationMessage(window, kMessageCannotRead, container);
+      return -1;
+  }
+
+  // A missing or undated destination is always restored.
+  qorwin::WORD destinationDosDate = 0;
+  qorwin::WORD destinationDosTime = 0;
+  const bool destinationDated = ReadFileDate(destination, &destinationDosDate, &destinationDosTime);
 
   int16_t containerSlot = OpenInFreeSlot(container, qorwin::OF_READ);
   if (containerSlot == kNoSlot) {
@@ -55,14 +66,38 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
     ShowTextMessage(window, kUnsupportedVersionText, container);
     return -1;
   }
-
-  if (destinationDate > header.sourceDate ||
-      (destinationDate == header.sourceDate && destinationTime >= header.sourceTime)) {
+  // Values that no writer produces (a negative size, a date that is no calendar date) are
+  // damage; taken as they stand they would give a result below -1, or no file at all.
+  if (!HasSoundValues(header)) {
     CloseSlot(containerSlot);
-    return header.sourceSize;
+    ShowTextMessage(window, kNotContainerText, container);
+    return -1;
+  }
+  // Containers written here carry the check value of the original bytes; others are restored
+  // as they always were.
+  uint32_t recordedCheckValue = 0;
+  const bool checked = ReadCheckMark(header, &recordedCheckValue);
+
+  if (destinationDated) {
+    const int32_t destinationDate = DosDateToDecimal(destinationDosDate);
+    const int32_t destinationTime = DosTimeToDecimal(destinationDosTime);
+    if (destinationDate > header.sourceDate ||
+        (destinationDate == header.sourceDate && destinationTime >= header.sourceTime)) {
+      CloseSlot(containerSlot);
+      return header.sourceSize;
+    }
   }
 
-  int16_t destinationSlot = OpenInFreeSlot(destination, qorwin::OF_CREATE);
+  // The file is restored under a temporary name and replaces the destination only once it is
+  // complete and verified; every failure below leaves the destination as it was, and the
+  // temporary file goes when `restored` does. Every opening of the output names the temporary
+  // file, so a command run nested in the pump that names the same destination writes a file of
+  // its own, and whichever finishes last leaves its complete file.
+  SafeDestination restored;
+  int16_t destinationSlot = kNoSlot;
+  if (restored.Begin(destination)) {
+    destinationSlot = OpenInFreeSlot(restored.TemporaryName(), qorwin::OF_CREATE);
+  }
   if (destinationSlot == kNoSlot) {
     CloseSlot(containerSlot);
     ShowOperationMessage(window, kMessageCreateFailed, destination);
@@ -71,10 +106,19 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
 
   int32_t containerPosition = kContainerHeaderSize;
   int32_t total = 0;
+  uint32_t checkValue = kEmptyCheckValue;
   for (;;) {
-    // The chunks end where a whole chunk header can no longer be read, in whatever way.
+    // The chunks end where a whole chunk header can no longer be read; a read that fails is
+    // a failure, never the end.
     uint8_t chunkBytes[kChunkHeaderSize];
-    if (ReadSlot(containerSlot, chunkBytes, kChunkHeaderSize) != kChunkHeaderSize) break;
+    const qorwin::UINT headerRead = ReadSlot(containerSlot, chunkBytes, kChunkHeaderSize);
+    if (headerRead == kSlotTransferError) {
+      CloseSlot(destinationSlot);
+      CloseSlot(containerSlot);
+      ShowOperationMessage(window, kMessageReadFailed, container);
+      return -1;
+    }
+    if (headerRead != kChunkHeaderSize) break;
     const ChunkHeader chunk = ReadChunkHeader(chunkBytes);
     if (chunk.method != kMethodStored && chunk.method != kMethodLzss) {
       CloseSlot(destinationSlot);
@@ -112,9 +156,17 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
     }
     PumpMessages();
     qorwin::EnableWindow(window, qorwin::TRUE);
-    // A stream that asks for more than the work area holds is damage too.
-    if (outputFull) {
+    // A stream that asks for more than the work area holds is damage too; so is, where the
+    // writer recorded its check value, a piece of another length than the chunk says.
+    const uint8_t* piece = chunk.method == kMethodStored ? input : output;
+    const int32_t pieceLength = chunk.method == kMethodStored ? payloadLength : decodedLength;
+    if (outputFull || (checked && pieceLength != chunk.pieceLength)) {
       ShowOperationMessage(window, kMessageReadFailed, container);
+      return -1;
+    }
+    // The pieces can never add up to the recorded size once they outgrow it.
+    if (total + int64_t{pieceLength} > header.sourceSize) {
+      ShowOperationMessage(window, kMessageReadCompletely, container);
       return -1;
     }
 
@@ -128,47 +180,42 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
       ShowOperationMessage(window, kMessageSeekFailed, container);
       return -1;
     }
-    destinationSlot = OpenInFreeSlot(destination, qorwin::OF_WRITE);
+    destinationSlot = OpenInFreeSlot(restored.TemporaryName(), qorwin::OF_WRITE);
     if (destinationSlot == kNoSlot) {
       CloseSlot(containerSlot);
       ShowOperationMessage(window, kMessageOpenFailed, destination);
       return -1;
     }
 
-    // A damaged container can hold more than the 32-bit result can count.
-    const int32_t pieceLength = chunk.method == kMethodStored ? payloadLength : decodedLength;
-    if (total + int64_t{pieceLength} > kLargestResult) {
+    const auto count = static_cast<uint16_t>(pieceLength);
+    if (WriteSlot(destinationSlot, piece, count) != count) {
       CloseSlot(destinationSlot);
       CloseSlot(containerSlot);
-      ShowOperationMessage(window, kMessageTooLarge, container);
+      ShowOperationMessage(window, kMessageWriteFailed,
+                           chunk.method == kMethodStored ? destination : kChunkPayloadWriteText);
       return -1;
     }
-    if (chunk.method == kMethodStored) {
-      if (WriteSlot(destinationSlot, input, payloadLength) != payloadLength) {
-        CloseSlot(destinationSlot);
-        CloseSlot(containerSlot);
-        ShowOperationMessage(window, kMessageWriteFailed, destination);
-        return -1;
-      }
-      total += payloadLength;
-    } else {
-      const auto decodedCount = static_cast<uint16_t>(decodedLength);
-      if (WriteSlot(destinationSlot, output, decodedCount) != decodedCount) {
-        CloseSlot(destinationSlot);
-        CloseSlot(containerSlot);
-        ShowOperationMessage(window, kMessageWriteFailed, kChunkPayloadWriteText);
-        return -1;
-      }
-      total += decodedCount;
-    }
+    total += count;
+    if (checked) checkValue = ExtendCheckValue(checkValue, piece, count);
   }
 
   CloseSlot(destinationSlot);
   CloseSlot(containerSlot);
-  // The restored file takes the date recorded in the header; a failure to set it is not worth
-  // a message.
-  SetFileDate(destination, DecimalToDosDate(header.sourceDate),
-              DecimalToDosTime(header.sourceTime));
+  // Every byte the header promises must have come back, and, where the writer recorded it, as
+  // the writer read it.
+  if (total != header.sourceSize) {
+    ShowOperationMessage(window, kMessageReadCompletely, container);
+    return -1;
+  }
+  if (checked && checkValue != recordedCheckValue) {
+    ShowOperationMessage(window, kMessageReadFailed, container);
+    return -1;
+  }
+  // The restored file takes the date recorded in the header, and the destination's place.
+  if (!FinishDestination(window, restored, destination, DecimalToDosDate(header.sourceDate),
+                         DecimalToDosTime(header.sourceTime))) {
+    return -1;
+  }
   return total;
 }
 

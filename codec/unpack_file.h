@@ -15,10 +15,17 @@ namespace tarvolk {
 //
 // Gives the number of bytes written to the restored file; the container's recorded source
 // size when the destination was already as new as the recorded date and nothing was touched;
-// -1 after a failure, which has been shown to the user in a box. A destination that is the
-// container itself is refused before anything is touched; a chunk whose payload is longer than
-// a work area, or whose stream would decode past it, ends the restore as a read failure.
-// No file is open when the function returns.
+// -1 after a failure, which has been shown to the user in a box; never any other negative
+// number. A destination that is the container itself is refused before anything is touched; a
+// container that cannot be read or is no regular file gives message 76; a header with values
+// no writer produces is not a container. A read error, a chunk whose payload is longer than a
+// work area or whose stream would decode past it, and, in a container that carries this
+// writer's check value, a piece of another length than its chunk records or bytes that do not
+// match the check value end the restore as a read failure (75); chunks that give other than
+// the recorded size end it with message 77. The file is restored under a temporary name beside
+// the destination and replaces it only when complete, verified and dated; after a failure the
+// destination is as it was and no temporary file is left. No file is open when the function
+// returns.
 int32_t UnpackFile(qorwin::HWND window, const char* container, const char* destination,
                    uint8_t* input, uint8_t* output);
 

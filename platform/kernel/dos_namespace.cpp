@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,17 +53,29 @@ std::vector<std::string> SplitDosNames(std::string_view rest) {
   return names;
 }
 
-enum class Match { kFound, kMissing, kAmbiguous };
+enum class Match { kFound, kMissing, kAmbiguous, kError };
 
 // Finds `name` in host directory `directory`: exactly, or else by one scan of the directory
-// without regard to ASCII case, refusing several matches.
-Match FindName(const std::string& directory, const std::string& name, std::string* found) {
+// without regard to ASCII case, refusing several matches. Only "no such name" counts as
+// missing: when the system cannot tell (an I/O error, no memory, a directory that may not be
+// listed) the name may well exist, so that is an error, with its errno in `error`.
+Match FindName(const std::string& directory, const std::string& name, std::string* found,
+               int* error) {
   std::string exact = directory == "/" ? "/" + name : directory + "/" + name;
-  if (host::PathStatus(exact, false).ok()) {
+  host::Result<struct stat> status = host::PathStatus(exact, false);
+  if (status.ok()) {
     *found = name;
     return Match::kFound;
   }
+  if (status.error != ENOENT) {
+    *error = status.error;
+    return Match::kError;
+  }
   host::Result<std::vector<std::string>> entries = host::ListDirectory(directory);
+  if (!entries.ok()) {
+    *error = entries.error;
+    return Match::kError;
+  }
   int matches = 0;
   for (const std::string& entry : entries.value) {
     if (SameNameIgnoringCase(entry, name)) {
@@ -280,7 +293,11 @@ void DosNamespace::LoadStartState() {
   }
 }
 
-ResolveStatus DosNamespace::Resolve(std::string_view dosPath, ResolvedPath* resolved) const {
+ResolveStatus DosNamespace::Resolve(std::string_view dosPath, ResolvedPath* resolved,
+                                   int* hostError) const {
+  int scratch = 0;
+  if (hostError == nullptr) hostError = &scratch;
+  *hostError = 0;
   if (dosPath.empty()) return ResolveStatus::kFileNotFound;
   int driveIndex = current_drive_;
   std::string_view rest = dosPath;
@@ -308,14 +325,21 @@ ResolveStatus DosNamespace::Resolve(std::string_view dosPath, ResolvedPath* reso
     std::optional<std::string> hostName = Utf8FromCp932(name);
     if (!hostName) return notFound;
     std::string found;
-    switch (FindName(HostPath(result), *hostName, &found)) {
+    switch (FindName(HostPath(result), *hostName, &found, hostError)) {
       case Match::kFound:
         result.names.push_back(std::move(found));
         if (!last) {
           host::Result<struct stat> status = host::PathStatus(HostPath(result), true);
+          if (!status.ok() && status.error != ENOENT && status.error != ENOTDIR &&
+              status.error != ELOOP) {
+            *hostError = status.error;
+            return ResolveStatus::kError;
+          }
           if (!status.ok() || !S_ISDIR(status.value.st_mode)) return ResolveStatus::kPathNotFound;
         }
         break;
+      case Match::kError:
+        return ResolveStatus::kError;
       case Match::kAmbiguous:
         return notFound;
       case Match::kMissing:

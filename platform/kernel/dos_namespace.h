@@ -27,7 +27,9 @@ struct ResolvedPath {
   bool exists = true;              // false when the last name was not found and is kept as given
 };
 
-enum class ResolveStatus { kResolved, kFileNotFound, kPathNotFound };
+// kError: the system could not tell whether a name exists (an I/O error, no memory, a
+// directory that may not be searched or listed); never to be taken for "not found".
+enum class ResolveStatus { kResolved, kFileNotFound, kPathNotFound, kError };
 
 class DosNamespace {
  public:
@@ -40,8 +42,10 @@ class DosNamespace {
   void Load();
 
   // Resolves `dosPath` (CP932). kPathNotFound: no drive, or a directory on the way is missing,
-  // ambiguous or unconvertible; kFileNotFound: the same of the last name.
-  ResolveStatus Resolve(std::string_view dosPath, ResolvedPath* resolved) const;
+  // ambiguous or unconvertible; kFileNotFound: the same of the last name; kError: the host
+  // failed otherwise, its errno in `hostError` when given.
+  ResolveStatus Resolve(std::string_view dosPath, ResolvedPath* resolved,
+                        int* hostError = nullptr) const;
 
   std::string HostPath(const ResolvedPath& path) const;
 

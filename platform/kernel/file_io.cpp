@@ -8,6 +8,7 @@
 #include "platform/kernel/file_handles.h"
 #include "platform/kernel/host_calls.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/transfer_faults.h"
 
 namespace qorwin {
 
@@ -59,6 +60,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 UINT _lread(HFILE file, void* buffer, UINT count) {
   int fd = DescriptorOf(file);
   if (fd < 0) return kCountError;
+  if (detail::TransferFails(fd, false, count)) return kCountError;
   auto* bytes = static_cast<unsigned char*>(buffer);
   size_t total = 0;
   // A regular file gives everything in one read; a pipe or terminal may give less, and the old
@@ -81,6 +83,7 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     if (!position.ok() || host::Truncate(fd, position.value) != 0) return kCountError;
     return 0;
   }
+  if (detail::TransferFails(fd, true, count)) return kCountError;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   size_t total = 0;
   while (total < count) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,6 +86,44 @@ int SetModifiedTime(int fd, time_t seconds) {
   times[1].tv_sec = seconds;
   times[1].tv_nsec = 0;
   if (::futimens(fd, times) == 0) return 0;
+  return errno;
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno;
+}
+
+Result<std::string> ReadLink(const std::string& path) {
+  std::string buffer(PATH_MAX, '\0');
+  ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n < 0) return {{}, errno};
+  if (static_cast<size_t>(n) >= buffer.size()) return {{}, ENAMETOOLONG};
+  buffer.resize(static_cast<size_t>(n));
+  return {buffer, 0};
+}
+
+int ChangeMode(const std::string& path, mode_t mode) {
+  if (::chmod(path.c_str(), mode) == 0) return 0;
+  return errno;
+}
+
+int ChangeOwner(const std::string& path, uid_t owner, gid_t group) {
+  if (::chown(path.c_str(), owner, group) == 0) return 0;
+  return errno;
+}
+
+std::optional<std::string> DescriptorPath(int fd) {
+  Result<std::string> link = ReadLink("/proc/self/fd/" + std::to_string(fd));
+  if (!link.ok()) return std::nullopt;
+  return link.value;
+}
+
+int IgnoreFileSizeSignal() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(SIGXFSZ, &action, nullptr) == 0) return 0;
   return errno;
 }
 

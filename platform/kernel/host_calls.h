@@ -50,6 +50,24 @@ int ClearNonBlocking(int fd);
 // Sets the last-write time of `fd` to `seconds` since the epoch; the access time stays.
 int SetModifiedTime(int fd, time_t seconds);
 
+// rename(2): `to` is replaced in one step.
+int Rename(const std::string& from, const std::string& to);
+
+// readlink(2): the text of the symbolic link `path`.
+Result<std::string> ReadLink(const std::string& path);
+
+// chmod(2) with the permission bits `mode`.
+int ChangeMode(const std::string& path, mode_t mode);
+
+// chown(2) (following links).
+int ChangeOwner(const std::string& path, uid_t owner, gid_t group);
+
+// The host path of open descriptor `fd`, from /proc/self/fd.
+std::optional<std::string> DescriptorPath(int fd);
+
+// Ignores SIGXFSZ (sigaction), so that a write past the file size limit fails with EFBIG.
+int IgnoreFileSizeSignal();
+
 // mkdir(2).
 int MakeDirectory(const std::string& path, mode_t mode);
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +120,14 @@ constexpr WORD kDosErrorAccessDenied = 5;     // also a directory opened as a fi
 constexpr WORD kDosErrorInvalidHandle = 6;
 constexpr WORD kDosErrorDiskFull = 39;
 constexpr WORD kDosErrorGeneralFailure = 31;
+constexpr WORD kDosErrorFileExists = 80;
+
+// Whether a failed OpenFile's error says that the name does not exist (the file, or a
+// directory on its way, is missing or unmapped), as opposed to a name that exists but could
+// not be opened, or that the system could not look up (an I/O error, no permission).
+inline bool IsMissingFileError(WORD error) {
+  return error == kDosErrorFileNotFound || error == kDosErrorPathNotFound;
+}
 
 // Opens, creates or tests the file `name` with `style`: one access mode (OF_READ, OF_WRITE,
 // OF_READWRITE) combined with OF_CREATE (create, or empty an existing file; opened for
@@ -129,8 +138,44 @@ constexpr WORD kDosErrorGeneralFailure = 31;
 // A bare name (no drive, no separator) with OF_EXIST is looked for in the current directory,
 // the Windows directory, the system directory, the program's directory and each directory of
 // the PATH, in this order; any other name, and every other style, uses the current directory
-// only. A directory never opens as a file. The full path must fit in szPathName.
+// only. A directory never opens as a file. The full path must fit in szPathName. The open never
+// blocks: a FIFO or a device is opened without waiting, and stays non-blocking, so that a read
+// or write on it fails or falls short rather than waiting. A name that the system cannot look
+// up (an I/O error, a directory that may not be searched or listed) fails with that error,
+// never with kDosErrorFileNotFound.
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
+
+// Whether the open `file` is a regular file: not a FIFO, a device or a socket.
+BOOL IsRegularFile(HFILE file);
+
+// ---------------------------------------------------------------------------------------------
+// Replacing files: what a writer needs to make a file under a name of its own and put it in
+// place of another in one step. (Platform extensions; the old platform had none of these.)
+
+// The full DOS path of the file that `dosPath` names once symbolic links are followed to their
+// end, into `target`; the name's own full DOS path when it is no link. A link whose target is
+// missing names that target (writing through the link would create it). 0 on success;
+// kDosErrorPathNotFound when the target's directory is missing, lies on no mapped drive or has
+// no DOS form, or the links loop; the error of a failed resolution otherwise.
+WORD FollowLinks(LPCSTR dosPath, std::string* target);
+
+// Creates the file `dosPath`, which must not exist yet, and opens it for reading and writing,
+// with permission 0666 less the umask. Gives the handle, or HFILE_ERROR with the DOS error in
+// `error`: kDosErrorFileExists when a file of that name exists.
+HFILE CreateNewFile(LPCSTR dosPath, WORD* error);
+
+// Gives the file `from` the name `to` in one step, replacing the file `to` names, if any; both
+// must lie on one host file system (the same directory, to be sure). 0, or the DOS error.
+WORD ReplaceFile(LPCSTR from, LPCSTR to);
+
+// Gives the file `to` the permission bits of the file `from` and, where the system allows
+// (running as root), its owner and group. 0, or the DOS error of reading `from` or setting the
+// bits (an owner that cannot be given is no error).
+WORD CopyFileAccess(LPCSTR from, LPCSTR to);
+
+// Makes a write past the process's file size limit fail (it falls short, as on a full disk)
+// instead of ending the process with SIGXFSZ. Every program calls it first thing.
+void IgnoreFileSizeLimitSignal();
 
 // Moves the file pointer of `file` by `offset` from the start (origin 0), the current position
 // (1) or the end (2). Gives the new position, or -1 on failure (a bad handle, a position
@@ -250,6 +295,19 @@ int LiveGlobalBlocks();
 
 // The number of file handles open.
 int OpenFileHandles();
+
+// What a read or a write by _lread or _lwrite is about to do.
+struct Transfer {
+  bool write = false;
+  std::string hostPath;  // the file's host path as the system names it now
+  LONG position = 0;     // the file pointer before the transfer
+  UINT count = 0;
+  LONG fileSize = 0;
+};
+
+// From now on every _lread or _lwrite for which `fails` gives true fails as if the device
+// reported an I/O error (nothing is transferred). An empty function ends the faults.
+void FailTransfersWhere(std::function<bool(const Transfer&)> fails);
 
 }  // namespace testing
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -66,11 +67,12 @@ bool IsExistingFile(const std::string& hostPath) {
   return status.ok() && !S_ISDIR(status.value.st_mode);
 }
 
-// Resolves `name`, through the search path when it is a bare name with OF_EXIST.
-ResolveStatus FindTarget(std::string_view name, UINT style, ResolvedPath* target) {
+// Resolves `name`, through the search path when it is a bare name with OF_EXIST; the host's
+// errno of a failed resolution goes to `hostError`.
+ResolveStatus FindTarget(std::string_view name, UINT style, ResolvedPath* target, int* hostError) {
   const DosNamespace& dos = DosNamespace::Get();
   if (!(style & OF_EXIST) || (style & OF_CREATE) || !detail::IsBareDosName(name)) {
-    return dos.Resolve(name, target);
+    return dos.Resolve(name, target, hostError);
   }
   for (const std::string& directory : SearchDirectories()) {
     ResolvedPath candidate;
@@ -121,13 +123,16 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
 
   const DosNamespace& dos = DosNamespace::Get();
   ResolvedPath target;
-  switch (FindTarget(name, style, &target)) {
+  int hostError = 0;
+  switch (FindTarget(name, style, &target, &hostError)) {
     case ResolveStatus::kResolved:
       break;
     case ResolveStatus::kFileNotFound:
       return Fail(info, kDosErrorFileNotFound);
     case ResolveStatus::kPathNotFound:
       return Fail(info, kDosErrorPathNotFound);
+    case ResolveStatus::kError:
+      return Fail(info, detail::DosErrorFromErrno(hostError));
   }
   std::string fullPath = dos.DosPath(target);
   if (fullPath.size() >= sizeof(info->szPathName)) return Fail(info, kDosErrorPathNotFound);
@@ -144,16 +149,22 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     return 1;
   }
 
-  // Opened without blocking, so that a FIFO cannot hang the open; then blocking again.
+  // Opened without blocking, so that a FIFO or a device cannot hang the open. A regular file
+  // goes back to blocking (which changes nothing for it); anything else stays non-blocking, so
+  // that no read or write on it can hang either: it fails or falls short instead.
   host::Result<int> opened = host::Open(hostPath, OpenFlags(style), 0666);
-  if (!opened.ok()) return Fail(info, detail::DosErrorFromErrno(opened.error));
+  if (!opened.ok()) {
+    // A FIFO without a reader, or a device without its hardware, exists all the same.
+    if (opened.error == ENXIO) return Fail(info, kDosErrorAccessDenied);
+    return Fail(info, detail::DosErrorFromErrno(opened.error));
+  }
   int fd = opened.value;
   host::Result<struct stat> status = host::FileStatus(fd);
   if (!status.ok() || S_ISDIR(status.value.st_mode)) {
     host::Close(fd);
     return Fail(info, status.ok() ? kDosErrorAccessDenied : detail::DosErrorFromErrno(status.error));
   }
-  int error = host::ClearNonBlocking(fd);
+  int error = S_ISREG(status.value.st_mode) ? host::ClearNonBlocking(fd) : 0;
   if (error != 0) {
     host::Close(fd);
     return Fail(info, detail::DosErrorFromErrno(error));

@@ -57,23 +57,140 @@ TEST(Container, TenByteSourceGivesThe79ByteFile) {
                                          0x0A, 0x00, 0x00, 0x00, 0x4F, 0x00, 0x00, 0x00});
   Append(expected, Bytes({'N', 'O', 'T', 'E', '.', 'T', 'X', 'T', 0, ' ', ' ', ' ', ' ', ' ', ' ', 0}));
   Append(expected, Bytes({0xDB, 0x43, 0x30, 0x01, 0x82, 0x0D, 0x02, 0x00}));
-  Append(expected, std::vector<uint8_t>(kContainerSignature, kContainerSignature + kSignatureSize));
+  // A new header's check mark holds the check value of no bytes, 0.
+  Append(expected, std::vector<uint8_t>(kCheckMark, kCheckMark + kCheckMarkSize));
+  Append(expected, Bytes({0, 0, 0, 0}));
   Append(expected, Bytes({0x02, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00}));
   Append(expected, Bytes({0x03, 0x41, 0x42, 0xEE, 0xF5}));
   ASSERT_EQ(expected.size(), 79u);
   EXPECT_EQ(file, expected);
 }
 
-TEST(Container, SignatureNamesTheProgramAndVersionAndIsZeroPadded) {
+TEST(Container, NewHeaderCarriesTheCheckMarkAndTheEmptyCheckValue) {
   const ContainerHeader header = NewContainerHeader();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.signature)), "Tarvolk QZ container v2");
-  EXPECT_EQ(header.signature[kSignatureSize - 1], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(header.signature)), "Tarvolk QZ check v1");
+  EXPECT_EQ(std::vector<uint8_t>(header.signature + 19, header.signature + kSignatureSize),
+            Bytes({0, 0, 0, 0, 0}));
+  uint32_t checkValue = 1;
+  EXPECT_TRUE(ReadCheckMark(header, &checkValue));
+  EXPECT_EQ(checkValue, 0u);
   EXPECT_EQ(header.magic[0], 'Q');
   EXPECT_EQ(header.magic[1], 'Z');
   EXPECT_EQ(header.version, kContainerVersion);
   EXPECT_EQ(header.payloadTotal, 0);
   EXPECT_EQ(header.containerSize, 0);
 }
+
+TEST(Container, CheckValueLiesLittleEndianAfterTheMark) {
+  ContainerHeader header = NewContainerHeader();
+  SetCheckMark(header, 0x11223344);
+  uint8_t out[kContainerHeaderSize];
+  WriteContainerHeader(header, out);
+  EXPECT_EQ(std::vector<uint8_t>(out + 40, out + 64),
+            [] {
+              std::vector<uint8_t> field(kCheckMark, kCheckMark + kCheckMarkSize);
+              field.insert(field.end(), {0x44, 0x33, 0x22, 0x11});
+              return field;
+            }());
+  uint32_t checkValue = 0;
+  EXPECT_TRUE(ReadCheckMark(ReadContainerHeader(out), &checkValue));
+  EXPECT_EQ(checkValue, 0x11223344u);
+}
+
+// Fields of other writers, and of builds before the check value, carry no mark.
+struct MarkCase {
+  const char* name;
+  std::vector<uint8_t> field;
+};
+
+const MarkCase kUnmarkedFields[] = {
+    {"Zeros", std::vector<uint8_t>(24, 0)},
+    {"EarlierSignature",
+     [] {
+       std::vector<uint8_t> field(24, 0);
+       const char text[] = "Tarvolk QZ container v2";
+       std::memcpy(field.data(), text, sizeof text);
+       return field;
+     }()},
+    {"LaterLayout",
+     [] {
+       std::vector<uint8_t> field(24, 0);
+       const char text[] = "Tarvolk QZ check v2";
+       std::memcpy(field.data(), text, sizeof text);
+       return field;
+     }()},
+    {"MarkWithoutItsZero",
+     [] {
+       std::vector<uint8_t> field(24, 0);
+       std::memcpy(field.data(), "Tarvolk QZ check v1", 19);
+       field[19] = ' ';
+       return field;
+     }()},
+};
+
+class UnmarkedFields : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(UnmarkedFields, CarryNoCheckValue) {
+  ContainerHeader header = NewContainerHeader();
+  std::memcpy(header.signature, GetParam().field.data(), kSignatureSize);
+  uint32_t checkValue = 7;
+  EXPECT_FALSE(ReadCheckMark(header, &checkValue));
+  EXPECT_EQ(checkValue, 7u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnmarkedFields, testing::ValuesIn(kUnmarkedFields),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Header values against what a writer can produce.
+struct ValuesCase {
+  const char* name;
+  int32_t sourceSize;
+  int32_t payloadTotal;
+  int32_t sourceDate;
+  int32_t sourceTime;
+  bool sound;
+};
+
+const ValuesCase kValuesCases[] = {
+    {"Example", 10, 5, 19940315, 134530, true},
+    {"EarliestDos", 0, 0, 19800101, 0, true},
+    {"LatestDos", 0, 0, 21071231, 235958, true},
+    {"LeapDay", 0, 0, 20240229, 0, true},
+    {"LeapDayOfACentury", 0, 0, 20000229, 0, true},
+    {"NegativeSourceSize", -1, 0, 19940315, 134530, false},
+    {"NegativePayloadTotal", 10, -5, 19940315, 134530, false},
+    {"DateZero", 0, 0, 0, 0, false},
+    {"NegativeDate", 0, 0, -19940315, 0, false},
+    {"YearBeforeDos", 0, 0, 19791231, 0, false},
+    {"YearAfterDos", 0, 0, 21080101, 0, false},
+    {"MonthZero", 0, 0, 19940015, 0, false},
+    {"MonthThirteen", 0, 0, 19941315, 0, false},
+    {"DayZero", 0, 0, 19940300, 0, false},
+    {"ThirtyFirstOfApril", 0, 0, 19940431, 0, false},
+    {"TwentyNinthOfFebruaryInACommonYear", 0, 0, 19940229, 0, false},
+    {"TwentyNinthOfFebruary1900Rule", 0, 0, 21000229, 0, false},
+    {"NegativeTime", 0, 0, 19940315, -1, false},
+    {"HourTwentyFour", 0, 0, 19940315, 240000, false},
+    {"MinuteSixty", 0, 0, 19940315, 136000, false},
+    {"SecondSixty", 0, 0, 19940315, 134560, false},
+    {"NonsenseDates", 0, 0, 99999999, 999999, false},
+};
+
+class HeaderValues : public testing::TestWithParam<ValuesCase> {};
+
+TEST_P(HeaderValues, AreSoundOnlyWhereAWriterCanHaveWrittenThem) {
+  const ValuesCase& c = GetParam();
+  ContainerHeader header = NewContainerHeader();
+  header.sourceSize = c.sourceSize;
+  header.payloadTotal = c.payloadTotal;
+  header.containerSize = 64;
+  header.sourceDate = c.sourceDate;
+  header.sourceTime = c.sourceTime;
+  EXPECT_EQ(HasSoundValues(header), c.sound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderValues, testing::ValuesIn(kValuesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Container, HeaderFieldsAreLittleEndianAtTheirOffsets) {
   ContainerHeader header = NewContainerHeader();

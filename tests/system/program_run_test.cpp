@@ -40,6 +40,18 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
+// Whether `directory` holds an operation's temporary file ("~TV#####.TMP") with data in it.
+bool HasWrittenTemporaryFile(const fs::path& directory) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("~TV", 0) == 0 && name.size() == 12 && entry.file_size(error) > 0 && !error) {
+      return true;
+    }
+  }
+  return false;
+}
+
 class ProgramRun : public testing::Test {
  protected:
   World world_;
@@ -162,8 +174,9 @@ TEST_F(ProgramRun, CloseDuringALongRestoreEndsTheProgramCleanly) {
   ASSERT_EQ(program.Send({"compress", source.string(), container.string()}).exitStatus, 0);
 
   pid_t restore = program.SendAsync({"restore", container.string(), copy.string()}, "restore");
+  // The restore writes a temporary file beside the copy until it is complete.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((!fs::exists(copy) || fs::file_size(copy) == 0) &&
+  while (!HasWrittenTemporaryFile(world_.driveC()) && !fs::exists(copy) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

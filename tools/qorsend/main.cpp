@@ -37,6 +37,7 @@ int Failure(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qorwin::IgnoreFileSizeLimitSignal();
   using qorsend::Action;
   namespace channel = qorwin::channel;
 

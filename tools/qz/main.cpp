@@ -125,6 +125,8 @@ struct WorkBlocks {
 // The restore's newer-destination rule, so that qz can tell "nothing to do" from a restore:
 // the operation gives the recorded size either way.
 bool RestoreIsUpToDate(const std::string& containerHost, const std::string& destinationDos) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(containerHost, error)) return false;  // a FIFO would block
   std::ifstream in(containerHost, std::ios::binary);
   uint8_t bytes[tarvolk::kContainerHeaderSize];
   if (!in.read(reinterpret_cast<char*>(bytes), sizeof(bytes))) return false;
@@ -207,6 +209,7 @@ int Info(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qorwin::IgnoreFileSizeLimitSignal();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.empty()) return UsageError("no command given");
   const std::string& command = arguments[0];

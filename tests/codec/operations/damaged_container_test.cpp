@@ -71,11 +71,9 @@ void ReplaceChunks(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& chun
 
 // What the restored file holds afterwards.
 enum class Restored {
-  kUntouched,   // refused before the destination was touched
-  kEmpty,       // refused after the destination was created
-  kFirstPiece,  // refused after the first piece was written
-  kOriginal,    // restored whole
-  kZeros,       // restored from a crafted stream: `zeros` zero bytes
+  kUntouched,  // refused: the older file under the destination's name is as it was
+  kOriginal,   // restored whole
+  kZeros,      // restored from a crafted stream: `zeros` zero bytes
 };
 
 struct DamageCase {
@@ -122,42 +120,71 @@ const DamageCase kDamageCases[] = {
     {"VersionHighByte", [](auto& b, const Layout&) { Put16(b, 2, 0x0102); }, kUnsupportedUtf8,
      Restored::kUntouched},
     {"MethodOneFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 1); }, kUnsupportedUtf8,
-     Restored::kEmpty},
+     Restored::kUntouched},
     {"MethodThreeFirst", [](auto& b, const Layout& l) { Put16(b, l.first, 3); }, kUnsupportedUtf8,
-     Restored::kEmpty},
+     Restored::kUntouched},
     {"MethodOneAfterAGoodChunk", [](auto& b, const Layout& l) { Put16(b, l.second, 1); },
-     kUnsupportedUtf8, Restored::kFirstPiece},
+     kUnsupportedUtf8, Restored::kUntouched},
     {"MethodThreeAfterAGoodChunk", [](auto& b, const Layout& l) { Put16(b, l.second, 3); },
-     kUnsupportedUtf8, Restored::kFirstPiece},
+     kUnsupportedUtf8, Restored::kUntouched},
     {"PayloadLength65521", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 65521); },
-     kReadFailedText, Restored::kEmpty},
+     kReadFailedText, Restored::kUntouched},
     {"PayloadLength65536", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 65536); },
-     kReadFailedText, Restored::kEmpty},
+     kReadFailedText, Restored::kUntouched},
     {"PayloadLength1FFFF", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 0x1FFFF); },
-     kReadFailedText, Restored::kEmpty},
+     kReadFailedText, Restored::kUntouched},
     {"PayloadLengthAllOnes", [](auto& b, const Layout& l) { Put32(b, l.first + 2, 0xFFFFFFFF); },
-     kReadFailedText, Restored::kEmpty},
+     kReadFailedText, Restored::kUntouched},
     {"PayloadRunsPastTheEnd",
      [](auto& b, const Layout& l) { Put32(b, l.second + 2, Get32(b, l.second + 2) + 1); },
-     kReadFailedText, Restored::kFirstPiece},
+     kReadFailedText, Restored::kUntouched},
     {"StreamAsksForMoreThanTheArea",
      [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(456)); }, kReadFailedText,
-     Restored::kEmpty},
+     Restored::kUntouched},
+    // A crafted stream of another writer (no check mark) that fills the area exactly.
     {"StreamFillsTheAreaExactly",
-     [](auto& b, const Layout&) { ReplaceChunks(b, GreedyChunk(455)); }, nullptr, Restored::kZeros,
-     65520},
+     [](auto& b, const Layout&) {
+       ReplaceChunks(b, GreedyChunk(455));
+       Put32(b, 8, 65520);
+       std::fill(b.begin() + 40, b.begin() + 64, 0);
+     },
+     nullptr, Restored::kZeros, 65520},
+    // Values no writer produces make the header damaged.
     {"NonsenseDates",
      [](auto& b, const Layout&) {
        Put32(b, 32, 99999999);
        Put32(b, 36, 999999);
      },
-     nullptr, Restored::kOriginal},
+     kNotContainerUtf8, Restored::kUntouched},
     {"LargestDates",
      [](auto& b, const Layout&) {
        Put32(b, 32, 0x7FFFFFFF);
        Put32(b, 36, 0x7FFFFFFF);
      },
-     nullptr, Restored::kOriginal},
+     kNotContainerUtf8, Restored::kUntouched},
+    {"DateZero", [](auto& b, const Layout&) { Put32(b, 32, 0); }, kNotContainerUtf8,
+     Restored::kUntouched},
+    {"TimeZeroIsMidnight", [](auto& b, const Layout&) { Put32(b, 36, 0); }, nullptr,
+     Restored::kOriginal},
+    {"NegativeSourceSize", [](auto& b, const Layout&) { Put32(b, 8, 0xFFFFFFFF); },
+     kNotContainerUtf8, Restored::kUntouched},
+    {"MostNegativeSourceSize", [](auto& b, const Layout&) { Put32(b, 8, 0x80000000); },
+     kNotContainerUtf8, Restored::kUntouched},
+    {"NegativePayloadTotal", [](auto& b, const Layout&) { Put32(b, 4, 0xFFFFFFFF); },
+     kNotContainerUtf8, Restored::kUntouched},
+    // Chunks that give fewer or more bytes than the header records.
+    {"SecondChunkLost",
+     [](auto& b, const Layout& l) {
+       b.resize(l.second);
+       FixSize(b);
+     },
+     kReadCompletelyText, Restored::kUntouched},
+    {"SourceSizeOneMore",
+     [](auto& b, const Layout&) { Put32(b, 8, Get32(b, 8) + 1); }, kReadCompletelyText,
+     Restored::kUntouched},
+    {"SourceSizeOneLess",
+     [](auto& b, const Layout&) { Put32(b, 8, Get32(b, 8) - 1); }, kReadCompletelyText,
+     Restored::kUntouched},
     {"StrayBytesAfterTheLastChunk",
      [](auto& b, const Layout&) {
        b.insert(b.end(), {1, 2, 3, 4, 5});
@@ -225,22 +252,16 @@ void DamagedContainer::Check(int32_t result) {
   const DamageCase& c = GetParam();
   const std::string outcome = Outcome(result);
   const std::vector<uint8_t> restored = ReadHostFile(Host(kRestored));
-  const std::vector<uint8_t> first(original_.begin(), original_.begin() + kFirstPiece);
   if (c.text != nullptr) {
     EXPECT_EQ(outcome, FailureOutcome(c.text, kContainer));
   } else {
     EXPECT_TRUE(qorwin::testing::UserEvents().empty()) << outcome;
     EXPECT_EQ(result, static_cast<int32_t>(restored.size()));
   }
+  EXPECT_TRUE(TemporaryFiles().empty());
   switch (c.restored) {
     case Restored::kUntouched:
       EXPECT_EQ(restored, kBefore);
-      break;
-    case Restored::kEmpty:
-      EXPECT_TRUE(restored.empty()) << restored.size() << " bytes";
-      break;
-    case Restored::kFirstPiece:
-      EXPECT_TRUE(restored == first) << restored.size() << " bytes";
       break;
     case Restored::kOriginal:
       EXPECT_TRUE(restored == original_) << restored.size() << " bytes";

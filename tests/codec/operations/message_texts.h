@@ -5,6 +5,8 @@
 namespace tarvolk::operations_test {
 
 inline constexpr char kSeekFailedText[] = "ファイル %s のシークに失敗しちゃった。\rどうしてかしら...";
+inline constexpr char kRenameFailedText[] =
+    "ファイル %s の名前変更に失敗しちゃった。\rどうしてかしら...";
 inline constexpr char kOpenFailedText[] = "ファイル %s のオープンに失敗しちゃった。\rどうしてかしら...";
 inline constexpr char kCreateFailedText[] = "ファイル %s の作成に失敗しちゃった。\rどうしてかしら...";
 inline constexpr char kAlreadyExistsText[] =
@@ -12,6 +14,9 @@ inline constexpr char kAlreadyExistsText[] =
 inline constexpr char kNotFoundText[] = "ファイル %s が見つからないわ。\rあたしは、かなしい...";
 inline constexpr char kTooLargeText[] = "ファイル %s のサイズは大きすぎるわ。\rごめんなさい...";
 inline constexpr char kReadFailedText[] = "ファイル %s の読込みに失敗しちゃった。\rどうしてかしら...";
+inline constexpr char kCannotReadText[] = "ファイル %s が読めないわ。\rあたしのことは忘れて...";
+inline constexpr char kReadCompletelyText[] =
+    "ファイル %s は全て読んじゃったわ。\rプログラムを調査してね。";
 inline constexpr char kWriteFailedText[] = "ファイル %s の書込みに失敗しちゃった。\rどうしてかしら...";
 inline constexpr char kCannotWriteText[] = "ファイル %s に書けないわ。\rあたしのことは忘れて...";
 inline constexpr char kNotContainerUtf8[] = "ファイル %s は、\rTarvolk の圧縮ファイルじゃないわ。";

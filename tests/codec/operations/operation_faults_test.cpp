@@ -19,21 +19,18 @@ namespace {
 
 using OperationFaults = OperationTest;
 
-TEST_F(OperationFaults, DiskFullWhilePackingLeavesAContainerTheRestoreRefuses) {
+TEST_F(OperationFaults, DiskFullWhilePackingLeavesNoContainerBehind) {
   WriteHostFile(Host("C:\\BIG.DAT"), NoiseBytes(300000, 61));
   const std::string outcome = InChild([&] {
     LimitFileSize(100000);
     return Outcome(Pack("C:\\BIG.DAT", "C:\\BIG.QZ"));
   });
   EXPECT_EQ(outcome, FailureOutcome(kWriteFailedText, "C:\\BIG.QZ"));
-  EXPECT_EQ(std::filesystem::file_size(Host("C:\\BIG.QZ")), 100000u);
-
-  EXPECT_EQ(Outcome(Unpack("C:\\BIG.QZ", "C:\\BIG.OUT")),
-            FailureOutcome(kNotContainerUtf8, "C:\\BIG.QZ"));
-  EXPECT_FALSE(HostFileExists(Host("C:\\BIG.OUT")));
+  EXPECT_FALSE(HostFileExists(Host("C:\\BIG.QZ")));
+  EXPECT_TRUE(TemporaryFiles().empty());
 }
 
-TEST_F(OperationFaults, UnreadableContainerIsNotFound) {
+TEST_F(OperationFaults, UnreadableContainerCannotBeRead) {
   WriteHostFile(Host("C:\\A.TXT"), TextBytes(2000, 62));
   ASSERT_GT(Pack("C:\\A.TXT", "C:\\A.QZ"), 0);
   ASSERT_EQ(chmod(Host("C:\\A.QZ").c_str(), 0), 0);
@@ -42,11 +39,12 @@ TEST_F(OperationFaults, UnreadableContainerIsNotFound) {
     if (!BecomeUnprivileged()) return std::string("no setuid");
     return Outcome(Unpack("C:\\A.QZ", "C:\\A.OUT"));
   });
-  EXPECT_EQ(outcome, FailureOutcome(kNotFoundText, "C:\\A.QZ"));
+  EXPECT_EQ(outcome, FailureOutcome(kCannotReadText, "C:\\A.QZ"));
   EXPECT_FALSE(HostFileExists(Host("C:\\A.OUT")));
 }
 
-TEST_F(OperationFaults, UnreadableSourceOfACompressLeavesNothingToDo) {
+// An existing source that cannot be read is a failure the user hears of, not "nothing to do".
+TEST_F(OperationFaults, UnreadableSourceOfACompressCannotBeRead) {
   WriteHostFile(Host("C:\\A.TXT"), TextBytes(2000, 63));
   ASSERT_EQ(chmod(Host("C:\\A.TXT").c_str(), 0), 0);
   ASSERT_EQ(chmod(root_.c_str(), 0777), 0);
@@ -54,7 +52,21 @@ TEST_F(OperationFaults, UnreadableSourceOfACompressLeavesNothingToDo) {
     if (!BecomeUnprivileged()) return std::string("no setuid");
     return Outcome(Pack("C:\\A.TXT", "C:\\A.QZ"));
   });
-  EXPECT_EQ(outcome, "result 0\nopen files after 0\n");
+  EXPECT_EQ(outcome, FailureOutcome(kCannotReadText, "C:\\A.TXT"));
+  EXPECT_FALSE(HostFileExists(Host("C:\\A.QZ")));
+}
+
+// A directory on the source's way that may not be searched: the system cannot tell whether
+// the source exists, which is no "missing source" either.
+TEST_F(OperationFaults, SourceBehindAClosedDirectoryCannotBeRead) {
+  WriteHostFile(Host("C:\\LOCKED\\A.TXT"), TextBytes(2000, 65));
+  ASSERT_EQ(chmod(Host("C:\\LOCKED").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(root_.c_str(), 0777), 0);
+  const std::string outcome = InChild([&] {
+    if (!BecomeUnprivileged()) return std::string("no setuid");
+    return Outcome(Pack("C:\\LOCKED\\A.TXT", "C:\\A.QZ"));
+  });
+  EXPECT_EQ(outcome, FailureOutcome(kCannotReadText, "C:\\LOCKED\\A.TXT"));
   EXPECT_FALSE(HostFileExists(Host("C:\\A.QZ")));
 }
 

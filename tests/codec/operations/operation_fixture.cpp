@@ -222,6 +222,25 @@ void OperationTest::SetStamp(const std::string& hostPath, const Stamp& stamp) co
   ASSERT_EQ(utimensat(AT_FDCWD, hostPath.c_str(), times, 0), 0) << hostPath;
 }
 
+std::vector<std::string> OperationTest::TemporaryFiles(const std::string& directory) const {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(directory.empty() ? root_ : directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file(error)) continue;
+    if (name.size() == 12 && name.rfind("~TV", 0) == 0 && name.substr(8) == ".TMP") {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+std::string OperationTest::TemporaryFile() const {
+  const std::vector<std::string> found = TemporaryFiles();
+  return found.size() == 1 ? found[0] : std::string();
+}
+
 Stamp OperationTest::GetStamp(const std::string& hostPath) const {
   struct stat status {};
   if (stat(hostPath.c_str(), &status) != 0) return Stamp{};

@@ -57,6 +57,11 @@ class OperationTest : public ::testing::Test {
   std::vector<uint8_t> ReadHostFile(const std::string& hostPath) const;
   bool HostFileExists(const std::string& hostPath) const;
   void SetStamp(const std::string& hostPath, const Stamp& stamp) const;
+  // The host paths of the temporary files ("~TV#####.TMP", regular files) in the host directory `directory`
+  // (drive C:'s root when empty), in no particular order.
+  std::vector<std::string> TemporaryFiles(const std::string& directory = "") const;
+  // The one temporary file in drive C:'s root, or "" when there is none or more than one.
+  std::string TemporaryFile() const;
   Stamp GetStamp(const std::string& hostPath) const;
 
   // The operations with this test's window and work areas.

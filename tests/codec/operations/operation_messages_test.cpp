@@ -70,6 +70,12 @@ class OperationMessages : public OperationTest, public ::testing::WithParamInter
     std::filesystem::remove(Host(dosPath));
     std::filesystem::create_directory(Host(dosPath));
   }
+  void ReplaceTemporaryWithDirectory() {
+    const std::string temporary = TemporaryFile();
+    ASSERT_FALSE(temporary.empty());
+    std::filesystem::remove(temporary);
+    std::filesystem::create_directory(temporary);
+  }
   // A FIFO opens for reading at once but cannot be positioned.
   void ReplaceWithFifo(const std::string& dosPath) {
     std::filesystem::remove(Host(dosPath));
@@ -130,7 +136,8 @@ const MessageCase kMessageCases[] = {
     {"PackDestinationCannotBeReopenedToAppend", Operation::kPack,
      [](OperationMessages& t) {
        t.TextSource();
-       t.OnEnable(2, [&t] { t.ReplaceWithDirectory(kContainer); });
+       // The pieces go into the temporary file, which is what is reopened.
+       t.OnEnable(2, [&t] { t.ReplaceTemporaryWithDirectory(); });
      },
      Run::kHere, 0, kOpenFailedText, kContainer},
     {"PackStoredChunkWriteFallsShort", Operation::kPack,
@@ -150,9 +157,50 @@ const MessageCase kMessageCases[] = {
        t.Source(TextBytes(1000, 3));
        ASSERT_EQ(chmod(t.root_.c_str(), 0777), 0);
        // Write-only: appending still works, reading and writing does not.
-       t.OnEnable(1, [&t] { chmod(t.Host(kContainer).c_str(), 0200); });
+       t.OnEnable(1, [&t] { chmod(t.TemporaryFile().c_str(), 0200); });
      },
      Run::kUnprivileged, 0, kOpenFailedText, kContainer},
+    {"PackSourceCannotBeRead", Operation::kPack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       ASSERT_EQ(chmod(t.Host(kSource).c_str(), 0), 0);
+       ASSERT_EQ(chmod(t.root_.c_str(), 0777), 0);
+     },
+     Run::kUnprivileged, 0, kCannotReadText, kSource},
+    {"PackSourceIsAFifo", Operation::kPack,
+     [](OperationMessages& t) { t.ReplaceWithFifo(kSource); }, Run::kHere, 0, kCannotReadText,
+     kSource},
+    {"PackSourceIsADirectory", Operation::kPack,
+     [](OperationMessages& t) { std::filesystem::create_directory(t.Host(kSource)); }, Run::kHere,
+     0, kCannotReadText, kSource},
+    {"PackDestinationIsAFifo", Operation::kPack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.ReplaceWithFifo(kContainer);
+       t.SetStamp(t.Host(kContainer), Stamp{1980, 1, 1, 0, 0, 0});
+     },
+     Run::kHere, 0, kCreateFailedText, kContainer},
+    {"PackDestinationIsReadOnly", Operation::kPack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.WriteHostFile(t.Host(kContainer), {'o', 'l', 'd'});
+       t.SetStamp(t.Host(kContainer), Stamp{1980, 1, 1, 0, 0, 0});
+       ASSERT_EQ(chmod(t.Host(kContainer).c_str(), 0444), 0);
+       ASSERT_EQ(chmod(t.root_.c_str(), 0777), 0);
+     },
+     Run::kUnprivileged, 0, kCreateFailedText, kContainer},
+    {"PackDirectoryTakesNoNewFile", Operation::kPack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       ASSERT_EQ(chmod(t.root_.c_str(), 0755), 0);
+     },
+     Run::kUnprivileged, 0, kCreateFailedText, kContainer},
+    {"PackDestinationTurnsIntoADirectory", Operation::kPack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.OnEnable(1, [&t] { t.ReplaceWithDirectory(kContainer); });
+     },
+     Run::kHere, 0, kRenameFailedText, kContainer},
     {"PackSourceTooLargeForTheHeader", Operation::kPack,
      [](OperationMessages& t) {
        t.TextSource();
@@ -237,7 +285,7 @@ const MessageCase kMessageCases[] = {
      [](OperationMessages& t) {
        t.TextSource();
        t.MakeContainer();
-       t.OnEnable(2, [&t] { t.ReplaceWithDirectory(kRestored); });
+       t.OnEnable(2, [&t] { t.ReplaceTemporaryWithDirectory(); });
      },
      Run::kHere, 0, kOpenFailedText, kRestored},
     {"UnpackStoredChunkWriteFallsShort", Operation::kUnpack,
@@ -252,6 +300,56 @@ const MessageCase kMessageCases[] = {
        t.MakeContainer();
      },
      Run::kFileSizeLimit, 1000, kWriteFailedText, "cnd fnm2"},
+    {"UnpackContainerCannotBeRead", Operation::kUnpack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       ASSERT_EQ(chmod(t.Host(kContainer).c_str(), 0), 0);
+       ASSERT_EQ(chmod(t.root_.c_str(), 0777), 0);
+     },
+     Run::kUnprivileged, 0, kCannotReadText, kContainer},
+    {"UnpackContainerIsAFifo", Operation::kUnpack,
+     [](OperationMessages& t) { t.ReplaceWithFifo(kContainer); }, Run::kHere, 0, kCannotReadText,
+     kContainer},
+    {"UnpackDestinationIsAFifo", Operation::kUnpack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.ReplaceWithFifo(kRestored);
+       t.SetStamp(t.Host(kRestored), Stamp{1980, 1, 1, 0, 0, 0});
+     },
+     Run::kHere, 0, kCreateFailedText, kRestored},
+    {"UnpackDestinationIsReadOnly", Operation::kUnpack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.WriteHostFile(t.Host(kRestored), {'o', 'l', 'd'});
+       t.SetStamp(t.Host(kRestored), Stamp{1980, 1, 1, 0, 0, 0});
+       ASSERT_EQ(chmod(t.Host(kRestored).c_str(), 0444), 0);
+       ASSERT_EQ(chmod(t.root_.c_str(), 0777), 0);
+     },
+     Run::kUnprivileged, 0, kCreateFailedText, kRestored},
+    {"UnpackChunksGiveLessThanTheRecordedSize", Operation::kUnpack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.PatchContainer(8, {0xFF, 0xFF, 0x03, 0});  // sourceSize 262143
+     },
+     Run::kHere, 0, kReadCompletelyText, kContainer},
+    {"UnpackChunksGiveMoreThanTheRecordedSize", Operation::kUnpack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.PatchContainer(8, {0x10, 0x27, 0, 0});  // sourceSize 10000
+     },
+     Run::kHere, 0, kReadCompletelyText, kContainer},
+    {"UnpackDestinationTurnsIntoADirectory", Operation::kUnpack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.OnEnable(1, [&t] { t.ReplaceWithDirectory(kRestored); });
+     },
+     Run::kHere, 0, kRenameFailedText, kRestored},
     {"UnpackDestinationIsTheContainer", Operation::kUnpack,
      [](OperationMessages& t) {
        t.TextSource();
@@ -279,6 +377,8 @@ TEST_P(OperationMessages, ShowsItsMessage) {
     });
   }
   EXPECT_EQ(outcome, FailureOutcome(c.text, c.shownName));
+  // Whatever failed, the operation's temporary file is gone.
+  EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OperationMessages, ::testing::ValuesIn(kMessageCases),

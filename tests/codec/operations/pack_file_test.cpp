@@ -58,7 +58,9 @@ TEST_F(PackFileTest, WritesTheExampleContainerByteForByte) {
                                    0x00, 0x00, 0x4F, 0x00, 0x00, 0x00, 'N',  'O',  'T',  'E',
                                    '.',  'T',  'X',  'T',  0x00, ' ',  ' ',  ' ',  ' ',  ' ',
                                    ' ',  0x00, 0xDB, 0x43, 0x30, 0x01, 0x82, 0x0D, 0x02, 0x00};
-  expected.insert(expected.end(), kContainerSignature, kContainerSignature + kSignatureSize);
+  // The check mark, then the CRC-32C of ABABABABAB, 0xC401A4F8.
+  expected.insert(expected.end(), kCheckMark, kCheckMark + kCheckMarkSize);
+  expected.insert(expected.end(), {0xF8, 0xA4, 0x01, 0xC4});
   const std::vector<uint8_t> chunk = {0x02, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0A, 0x00,
                                       0x00, 0x00, 0x03, 0x41, 0x42, 0xEE, 0xF5};
   expected.insert(expected.end(), chunk.begin(), chunk.end());

@@ -1,0 +1,138 @@
+#include "codec/check_value.h"
+
+#include <array>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <nmmintrin.h>
+#define TARVOLK_HAS_CRC32_INSTRUCTION 1
+#endif
+
+namespace tarvolk {
+
+namespace {
+
+// The polynomial with its bits reversed, as a register that shifts toward bit 0 uses it.
+constexpr uint32_t kReversedPolynomial = 0x82F63B78;
+
+using ByteTable = std::array<uint32_t, 256>;
+
+constexpr ByteTable MakeByteTable() {
+  ByteTable table{};
+  for (uint32_t byte = 0; byte < 256; ++byte) {
+    uint32_t value = byte;
+    for (int bit = 0; bit < 8; ++bit) value = (value >> 1) ^ ((value & 1) ? kReversedPolynomial : 0);
+    table[byte] = value;
+  }
+  return table;
+}
+
+constexpr ByteTable kByteTable = MakeByteTable();
+
+// The register (not inverted) after `length` more bytes.
+uint32_t AdvanceByTable(uint32_t crc, const uint8_t* data, size_t length) {
+  for (size_t i = 0; i < length; ++i) crc = (crc >> 8) ^ kByteTable[(crc ^ data[i]) & 0xFF];
+  return crc;
+}
+
+#if TARVOLK_HAS_CRC32_INSTRUCTION
+
+// One CRC32 instruction depends on the one before, so a single stream waits on each; three
+// streams over three stretches of a block keep the unit busy, and are joined afterwards. A
+// register that runs over a stretch of zero bytes changes linearly, so moving a stream's
+// register past the next stretch is a fixed 32-by-32 bit matrix, kept as four byte tables.
+constexpr size_t kStretch = 8192;                 // bytes per stream and round
+constexpr size_t kRound = 3 * kStretch;
+
+__attribute__((target("sse4.2"))) uint32_t AdvanceByInstruction(uint32_t crc, const uint8_t* data,
+                                                               size_t length) {
+  uint64_t wide = crc;
+  while (length >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data, 8);
+    wide = _mm_crc32_u64(wide, word);
+    data += 8;
+    length -= 8;
+  }
+  crc = static_cast<uint32_t>(wide);
+  while (length > 0) {
+    crc = _mm_crc32_u8(crc, *data++);
+    --length;
+  }
+  return crc;
+}
+
+// Four tables that together move a register past kStretch zero bytes.
+struct StretchShift {
+  std::array<ByteTable, 4> tables{};
+
+  StretchShift() {
+    static const uint8_t zeros[kStretch] = {};
+    uint32_t columns[32];
+    for (int bit = 0; bit < 32; ++bit) {
+      columns[bit] = AdvanceByInstruction(uint32_t{1} << bit, zeros, kStretch);
+    }
+    for (int part = 0; part < 4; ++part) {
+      for (uint32_t byte = 0; byte < 256; ++byte) {
+        uint32_t value = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+          if (byte & (1u << bit)) value ^= columns[part * 8 + bit];
+        }
+        tables[static_cast<size_t>(part)][byte] = value;
+      }
+    }
+  }
+
+  uint32_t Apply(uint32_t crc) const {
+    return tables[0][crc & 0xFF] ^ tables[1][(crc >> 8) & 0xFF] ^ tables[2][(crc >> 16) & 0xFF] ^
+           tables[3][crc >> 24];
+  }
+};
+
+__attribute__((target("sse4.2"))) uint32_t AdvanceInterleaved(uint32_t crc, const uint8_t* data,
+                                                             size_t length) {
+  static const StretchShift shift;
+  while (length >= kRound) {
+    uint64_t first = crc;
+    uint64_t second = 0;
+    uint64_t third = 0;
+    for (size_t at = 0; at < kStretch; at += 8) {
+      uint64_t a;
+      uint64_t b;
+      uint64_t c;
+      std::memcpy(&a, data + at, 8);
+      std::memcpy(&b, data + kStretch + at, 8);
+      std::memcpy(&c, data + 2 * kStretch + at, 8);
+      first = _mm_crc32_u64(first, a);
+      second = _mm_crc32_u64(second, b);
+      third = _mm_crc32_u64(third, c);
+    }
+    crc = shift.Apply(shift.Apply(static_cast<uint32_t>(first)) ^ static_cast<uint32_t>(second)) ^
+          static_cast<uint32_t>(third);
+    data += kRound;
+    length -= kRound;
+  }
+  return AdvanceByInstruction(crc, data, length);
+}
+
+bool HasCrc32Instruction() {
+  static const bool has = __builtin_cpu_supports("sse4.2");
+  return has;
+}
+
+#endif
+
+}  // namespace
+
+uint32_t ExtendCheckValue(uint32_t checkValue, const uint8_t* data, size_t length) {
+#if TARVOLK_HAS_CRC32_INSTRUCTION
+  if (HasCrc32Instruction()) return ~AdvanceInterleaved(~checkValue, data, length);
+#endif
+  return ~AdvanceByTable(~checkValue, data, length);
+}
+
+uint32_t ExtendCheckValueByTable(uint32_t checkValue, const uint8_t* data, size_t length) {
+  return ~AdvanceByTable(~checkValue, data, length);
+}
+
+}  // namespace tarvolk
