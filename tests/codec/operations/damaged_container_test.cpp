@@ -290,5 +290,93 @@ TEST_P(DamagedContainer, IsRefusedOrRestoredSoundlyThroughTheCommand) {
 INSTANTIATE_TEST_SUITE_P(Patches, DamagedContainer, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Damage that keeps every size right, so that only the check value (and, for pieceLength, the
+// check of each chunk's length) can tell it: refused in a container of this writer; in the same
+// container without the mark, as another writer's, restored as it always was.
+struct CheckedCase {
+  const char* name;
+  void (*damage)(std::vector<uint8_t>& bytes, const Layout& layout);
+  // What a restore without the mark gives, from the original bytes.
+  std::vector<uint8_t> (*unmarked)(const std::vector<uint8_t>& original);
+};
+
+const CheckedCase kCheckedCases[] = {
+    {"FlippedPayloadBit",
+     [](auto& b, const Layout& l) { b[l.second + kChunkHeaderSize + 100] ^= 0x10; },
+     [](const std::vector<uint8_t>& original) {
+       std::vector<uint8_t> bytes = original;
+       bytes[kFirstPiece + 100] ^= 0x10;
+       return bytes;
+     }},
+    {"ChangedPieceLength",
+     [](auto& b, const Layout& l) { Put32(b, l.first + 6, kFirstPiece - 1); },
+     [](const std::vector<uint8_t>& original) { return original; }},
+    {"ChangedPieceLengthOfTheStoredChunk",
+     [](auto& b, const Layout& l) { Put32(b, l.second + 6, kSecondPiece + 1); },
+     [](const std::vector<uint8_t>& original) { return original; }},
+    {"ChunksInTheOtherOrder",
+     [](auto& b, const Layout& l) {
+       std::vector<uint8_t> swapped(b.begin(), b.begin() + kContainerHeaderSize);
+       swapped.insert(swapped.end(), b.begin() + static_cast<ptrdiff_t>(l.second), b.end());
+       swapped.insert(swapped.end(), b.begin() + static_cast<ptrdiff_t>(l.first),
+                      b.begin() + static_cast<ptrdiff_t>(l.second));
+       b = swapped;
+     },
+     [](const std::vector<uint8_t>& original) {
+       std::vector<uint8_t> bytes(original.begin() + kFirstPiece, original.end());
+       bytes.insert(bytes.end(), original.begin(), original.begin() + kFirstPiece);
+       return bytes;
+     }},
+};
+
+class CheckedDamage : public OperationTest, public ::testing::WithParamInterface<CheckedCase> {
+ protected:
+  void SetUp() override {
+    OperationTest::SetUp();
+    original_ = TextBytes(kFirstPiece, 51);
+    const std::vector<uint8_t> noise = NoiseBytes(kSecondPiece, 52);
+    original_.insert(original_.end(), noise.begin(), noise.end());
+    WriteHostFile(Host("C:\\GOOD.DAT"), original_);
+    SetStamp(Host("C:\\GOOD.DAT"), Stamp{1994, 3, 15, 13, 45, 30});
+    ASSERT_GT(Pack("C:\\GOOD.DAT", "C:\\GOOD.QZ"), 0);
+    good_ = ReadHostFile(Host("C:\\GOOD.QZ"));
+    layout_.second = layout_.first + kChunkHeaderSize + Get32(good_, layout_.first + 2);
+    ASSERT_EQ(good_[layout_.first], kMethodLzss);
+    ASSERT_EQ(good_[layout_.second], kMethodStored);
+  }
+  void Write(bool withMark) {
+    std::vector<uint8_t> damaged = good_;
+    GetParam().damage(damaged, layout_);
+    ASSERT_EQ(damaged.size(), good_.size());
+    if (!withMark) std::fill(damaged.begin() + 40, damaged.begin() + 64, 0);
+    WriteHostFile(Host(kContainer), damaged);
+    WriteHostFile(Host(kRestored), kBefore);
+    SetStamp(Host(kRestored), Stamp{1980, 1, 1, 0, 0, 0});
+  }
+
+  const std::vector<uint8_t> kBefore = {'k', 'e', 'e', 'p'};
+  std::vector<uint8_t> original_;
+  std::vector<uint8_t> good_;
+  Layout layout_;
+};
+
+TEST_P(CheckedDamage, IsRefusedWhereTheWriterRecordedItsCheckValue) {
+  Write(true);
+  EXPECT_EQ(Outcome(Unpack(kContainer, kRestored)), FailureOutcome(kReadFailedText, kContainer));
+  EXPECT_EQ(ReadHostFile(Host(kRestored)), kBefore);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_P(CheckedDamage, RestoresAsBeforeWithoutTheMark) {
+  Write(false);
+  const int32_t result = Unpack(kContainer, kRestored);
+  EXPECT_TRUE(qorwin::testing::UserEvents().empty()) << Outcome(result);
+  EXPECT_EQ(result, static_cast<int32_t>(original_.size()));
+  EXPECT_TRUE(ReadHostFile(Host(kRestored)) == GetParam().unmarked(original_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckedDamage, ::testing::ValuesIn(kCheckedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tarvolk::operations_test
