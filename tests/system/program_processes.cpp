@@ -201,6 +201,26 @@ ToolResult RunningProgram::CollectAsync(pid_t pid, const std::string& tag, int t
   return result;
 }
 
+std::vector<fs::path> TemporaryFiles(const fs::path& directory) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 12 && name.rfind("~TV", 0) == 0 && name.substr(8) == ".TMP") {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+bool HasWrittenTemporaryFile(const fs::path& directory) {
+  for (const fs::path& path : TemporaryFiles(directory)) {
+    std::error_code error;
+    if (fs::file_size(path, error) > 0 && !error) return true;
+  }
+  return false;
+}
+
 std::string MixedData(size_t size, unsigned seed) {
   static const char* const kWords[] = {"ring ", "tree ", "match ", "piece ", "icon ", "QZ ",
                                        "container ", "literal ", "\r\n", "0123 "};

@@ -89,6 +89,11 @@ class RunningProgram {
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
+// The operations' temporary files ("~TV#####.TMP") in `directory`, and whether one of them
+// holds data yet.
+std::vector<std::filesystem::path> TemporaryFiles(const std::filesystem::path& directory);
+bool HasWrittenTemporaryFile(const std::filesystem::path& directory);
+
 // Deterministic data of `size` bytes that packs partly: words, numbers and some noise.
 std::string MixedData(size_t size, unsigned seed);
 

@@ -40,18 +40,6 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// Whether `directory` holds an operation's temporary file ("~TV#####.TMP") with data in it.
-bool HasWrittenTemporaryFile(const fs::path& directory) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("~TV", 0) == 0 && name.size() == 12 && entry.file_size(error) > 0 && !error) {
-      return true;
-    }
-  }
-  return false;
-}
-
 class ProgramRun : public testing::Test {
  protected:
   World world_;

@@ -1,0 +1,173 @@
+// Nothing lost, as other programs and a person at a terminal meet the real programs: tarvolk
+// killed in the middle of a command, the file size limit, FIFOs handed to qz.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/system/program_processes.h"
+
+namespace tarvolk::system_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2 January 1981: older than anything the tests compress.
+constexpr time_t kOldTime = 347155200;
+const std::string kOldBytes = "the older file, which must survive whatever happens";
+
+void WriteOld(const fs::path& path) {
+  WriteFile(path, kOldBytes);
+  struct timespec times[2] = {{kOldTime, 0}, {kOldTime, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+time_t ModificationTime(const fs::path& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return -1;
+  return info.st_mtim.tv_sec;
+}
+
+enum class Command { kCompress, kRestore };
+
+class KilledMidCommand : public testing::TestWithParam<Command> {
+ protected:
+  World world_;
+};
+
+// SIGKILL while the command writes: the older destination is byte for byte what it was, and
+// only a temporary file can be left; a new program then does the command in full.
+TEST_P(KilledMidCommand, LeavesTheOlderDestinationWhole) {
+  const bool compress = GetParam() == Command::kCompress;
+  const fs::path source = world_.driveC() / "big.dat";
+  const fs::path container = world_.driveC() / "big.qz";
+  const fs::path destination = compress ? container : world_.driveC() / "big.out";
+  const std::string data = MixedData(16 << 20, 11);
+  WriteFile(source, data);
+  {
+    RunningProgram program(world_);
+    ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+    if (!compress) {
+      ASSERT_EQ(program.Send({"compress", source.string(), container.string()}).exitStatus, 0);
+    }
+    WriteOld(destination);
+
+    const pid_t sender = program.SendAsync(
+        {compress ? "compress" : "restore", (compress ? source : container).string(),
+         destination.string()},
+        "killed");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HasWrittenTemporaryFile(world_.driveC()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(HasWrittenTemporaryFile(world_.driveC())) << program.ErrorOutput();
+    ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
+    EXPECT_EQ(program.WaitForExit(), 128 + SIGKILL);
+    // The sender learns that no answer will come.
+    EXPECT_NE(program.CollectAsync(sender, "killed").exitStatus, 0);
+  }
+  EXPECT_EQ(ReadFile(destination), kOldBytes);
+  EXPECT_EQ(ModificationTime(destination), kOldTime);
+  EXPECT_EQ(TemporaryFiles(world_.driveC()).size(), 1u);
+
+  RunningProgram again(world_);
+  ASSERT_TRUE(again.WaitUntilAnswering()) << again.ErrorOutput();
+  ToolResult done = again.Send({compress ? "compress" : "restore",
+                                (compress ? source : container).string(), destination.string()});
+  ASSERT_EQ(done.exitStatus, 0) << done.err << again.ErrorOutput();
+  if (compress) {
+    EXPECT_EQ(std::stol(done.out), static_cast<long>(fs::file_size(container)));
+  } else {
+    EXPECT_EQ(std::stol(done.out), static_cast<long>(data.size()));
+    EXPECT_EQ(ReadFile(destination), data);
+  }
+  EXPECT_EQ(again.Send({"close"}).exitStatus, 0);
+  EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, KilledMidCommand,
+                         testing::Values(Command::kCompress, Command::kRestore),
+                         [](const auto& info) {
+                           return std::string(info.param == Command::kCompress ? "Compress"
+                                                                              : "Restore");
+                         });
+
+class NothingLost : public testing::Test {
+ protected:
+  ToolResult Qz(const std::vector<std::string>& arguments, int timeoutMs = 60000) {
+    return system_test::Run(BuiltExecutable("tools/qz/qz"), arguments, world_.Environment(), timeoutMs);
+  }
+  World world_;
+};
+
+// A file size limit makes the write fall short: message 78, not death by SIGXFSZ.
+TEST_F(NothingLost, QzPastTheFileSizeLimitSaysSoAndKeepsTheOlderFile) {
+  const fs::path source = world_.driveC() / "big.dat";
+  const fs::path container = world_.driveC() / "big.qz";
+  WriteFile(source, MixedData(1 << 20, 12));
+  WriteOld(container);
+  // 64 blocks of 512 bytes.
+  ToolResult packed = system_test::Run("/bin/sh",
+                          {"-c", "ulimit -f 64 && exec \"$0\" pack \"$1\" \"$2\"",
+                           BuiltExecutable("tools/qz/qz").string(), source.string(),
+                           container.string()},
+                          world_.Environment());
+  EXPECT_EQ(packed.exitStatus, 1) << packed.err;
+  EXPECT_NE(packed.err.find("の書込みに失敗しちゃった"), std::string::npos) << packed.err;
+  EXPECT_EQ(ReadFile(container), kOldBytes);
+  EXPECT_TRUE(TemporaryFiles(world_.driveC()).empty());
+}
+
+TEST_F(NothingLost, TarvolkPastTheFileSizeLimitSaysSoAndGoesOn) {
+  const fs::path source = world_.driveC() / "big.dat";
+  const fs::path container = world_.driveC() / "big.qz";
+  WriteFile(source, MixedData(1 << 20, 13));
+  WriteOld(container);
+  // The program inherits the limit it starts with; this process takes its own back at once.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 32768;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  RunningProgram program(world_);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+
+  ToolResult packed = program.Send({"compress", source.string(), container.string()});
+  EXPECT_EQ(packed.exitStatus, 1) << packed.err;
+  EXPECT_EQ(packed.out, "-1\n");
+  EXPECT_NE(program.ErrorOutput().find("の書込みに失敗しちゃった"), std::string::npos)
+      << program.ErrorOutput();
+  EXPECT_EQ(ReadFile(container), kOldBytes);
+  EXPECT_TRUE(TemporaryFiles(world_.driveC()).empty());
+  EXPECT_EQ(program.Send({"close"}).exitStatus, 0);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// A FIFO as the file to compress or as the container: refused at once (message 76), no wait.
+TEST_F(NothingLost, QzRefusesFifosWithoutWaiting) {
+  const fs::path fifo = world_.driveC() / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (const char* command : {"pack", "unpack"}) {
+    ToolResult result =
+        Qz({command, fifo.string(), (world_.driveC() / "out").string()}, 20000);
+    EXPECT_EQ(result.exitStatus, 1) << command << result.err;
+    EXPECT_NE(result.err.find("が読めないわ"), std::string::npos) << command << result.err;
+  }
+  EXPECT_FALSE(fs::exists(world_.driveC() / "out"));
+}
+
+}  // namespace
+}  // namespace tarvolk::system_test
