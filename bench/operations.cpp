@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/check_value.h"
 #include "codec/lzss.h"
 #include "codec/pack_file.h"
 #include "codec/unpack_file.h"
@@ -230,5 +231,31 @@ void BM_RawDecode(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * decoded);
 }
 BENCHMARK(BM_RawDecode)->Unit(benchmark::kMillisecond);
+
+// The check value that both operations compute over every original byte, piece by piece as
+// they do: with the processor's CRC32 instruction where it has one, and from the table alone.
+template <uint32_t (*Extend)(uint32_t, const uint8_t*, size_t)>
+void CheckValueOverPieces(benchmark::State& state) {
+  Bench& bench = TheBench();
+  for (auto _ : state) {
+    uint32_t value = tarvolk::kEmptyCheckValue;
+    for (size_t at = 0; at < kSourceSize; at += tarvolk::kLzssAreaSize) {
+      value = Extend(value, bench.source.data() + at,
+                     std::min<size_t>(tarvolk::kLzssAreaSize, kSourceSize - at));
+    }
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSourceSize));
+}
+
+void BM_CheckValue(benchmark::State& state) {
+  CheckValueOverPieces<tarvolk::ExtendCheckValue>(state);
+}
+BENCHMARK(BM_CheckValue)->Unit(benchmark::kMillisecond);
+
+void BM_CheckValueByTable(benchmark::State& state) {
+  CheckValueOverPieces<tarvolk::ExtendCheckValueByTable>(state);
+}
+BENCHMARK(BM_CheckValueByTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,8 +41,11 @@ uint32_t AdvanceByTable(uint32_t crc, const uint8_t* data, size_t length) {
 // streams over three stretches of a block keep the unit busy, and are joined afterwards. A
 // register that runs over a stretch of zero bytes changes linearly, so moving a stream's
 // register past the next stretch is a fixed 32-by-32 bit matrix, kept as four byte tables.
-constexpr size_t kStretch = 8192;                 // bytes per stream and round
+// A round is one whole work area (65520 bytes, what every piece but the last holds), so that
+// nearly every byte goes through the three streams.
+constexpr size_t kStretch = 21840;  // bytes per stream and round, a multiple of 8
 constexpr size_t kRound = 3 * kStretch;
+static_assert(kStretch % 8 == 0);
 
 __attribute__((target("sse4.2"))) uint32_t AdvanceByInstruction(uint32_t crc, const uint8_t* data,
                                                                size_t length) {

@@ -94,8 +94,9 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   header.sourceTime = sourceTime;
   SetSourceName(header, source);
 
-  // The header is written twice: now with the totals at 0, so that a container abandoned half
-  // way is refused by the reader, and again at the end with the final totals.
+  // The header is written twice: now with the totals at 0, so that a temporary file a crash
+  // left half written is refused by the reader, and again at the end with the final totals and
+  // the check value of every byte read.
   uint8_t headerBytes[kContainerHeaderSize];
   WriteContainerHeader(header, headerBytes);
   if (WriteSlot(destinationSlot, headerBytes, kContainerHeaderSize) != kContainerHeaderSize) {

@@ -62,12 +62,12 @@ std::vector<uint8_t> Noise(size_t size, uint32_t seed) {
   return bytes;
 }
 
-// Lengths around the stretches the fast path works in (three of 8192 bytes at a time) and a
-// whole work area, each from an address that is not 8-aligned as well.
+// Lengths around the rounds the fast path works in (three stretches of 21840 bytes, one work
+// area, at a time), each from an address that is not 8-aligned as well.
 TEST(CheckValue, FastPathAgreesWithTheTableAtEveryLengthThatMatters) {
   const std::vector<uint8_t> bytes = Noise(3 * 65520 + 17, 81);
-  for (size_t length : {0, 1, 7, 8, 9, 63, 4096, 8191, 8192, 8193, 24575, 24576, 24577, 49152,
-                        49160, 65519, 65520, 65521, 3 * 65520}) {
+  for (size_t length : {0, 1, 7, 8, 9, 63, 4096, 21839, 21840, 21841, 43680, 65512, 65519,
+                        65520, 65521, 65528, 2 * 65520, 2 * 65520 + 9, 3 * 65520}) {
     for (size_t offset : {0, 1, 3}) {
       const uint8_t* data = bytes.data() + offset;
       ASSERT_EQ(ExtendCheckValue(0x12345678, data, length),
@@ -96,7 +96,7 @@ TEST(CheckValue, AnyCutOfTheBytesGivesTheSameValue) {
 TEST(CheckValue, OneFlippedBitAnywhereChangesIt) {
   std::vector<uint8_t> bytes = Noise(65520, 84);
   const uint32_t original = ExtendCheckValue(kEmptyCheckValue, bytes.data(), bytes.size());
-  for (size_t at : {size_t{0}, size_t{8191}, size_t{8192}, size_t{30000}, size_t{65519}}) {
+  for (size_t at : {size_t{0}, size_t{21839}, size_t{21840}, size_t{43680}, size_t{65519}}) {
     for (int bit = 0; bit < 8; ++bit) {
       bytes[at] ^= static_cast<uint8_t>(1 << bit);
       EXPECT_NE(ExtendCheckValue(kEmptyCheckValue, bytes.data(), bytes.size()), original)
