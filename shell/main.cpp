@@ -1,8 +1,19 @@
 // The program's executable: the platform's start-up code around WinMain.
 #include "platform/user/program_entry.h"
 #include "resources/program_resources.h"
+#include "shell/command.h"
+#include "shell/information_options.h"
 #include "shell/startup.h"
 
+namespace {
+
+// The commands that the suite's programs send with the command text at lParam.
+constexpr qorwin::WORD kCommandsWithText[] = {tarvolk::IDM_COMPRESS, tarvolk::IDM_RESTORE};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  return qorwin::RunProgram(tarvolk::ProgramResources(), argc, argv, tarvolk::WinMain);
+  if (tarvolk::AnswerInformationOption(argc, argv)) return 0;
+  return qorwin::RunProgram(tarvolk::ProgramResources(), argc, argv, tarvolk::WinMain,
+                            kCommandsWithText);
 }

@@ -41,15 +41,17 @@ int main() {
   qorwin::channel::ChannelServer server(
       loop.Watcher(),
       [&](std::string_view target, uint16_t message, uint16_t wParam,
-          std::string_view text) -> std::optional<int32_t> {
-        if (target != className) return std::nullopt;
+          std::string_view text) -> qorwin::channel::Reply {
+        using qorwin::channel::Reply;
+        using qorwin::channel::ReplyStatus;
+        if (target != className) return Reply{ReplyStatus::NoSuchWindow, 0};
         Log(logPath, std::to_string(message) + " " + std::to_string(wParam) + " " +
                          std::string(target) + " " + std::string(text) + "\n");
         if (message == 0x0112 && wParam == 199) {
           closing = true;
-          return 0;
+          return Reply{ReplyStatus::Ok, 0};
         }
-        return result;
+        return Reply{ReplyStatus::Ok, result};
       },
       [&](std::string_view target) { return target == className; });
   std::string error;

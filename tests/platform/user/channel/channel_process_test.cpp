@@ -67,11 +67,11 @@ ChildProgram StartChildProgram(Ending ending, int exitCode, std::optional<uid_t>
     ChannelServer server(
         loop.Watcher(),
         [&](std::string_view className, uint16_t message, uint16_t,
-            std::string_view) -> std::optional<int32_t> {
-          if (className != "Tarvolk") return std::nullopt;
-          if (message != kSystemCommand) return kChildResult;
+            std::string_view) -> Reply {
+          if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
+          if (message != kSystemCommand) return Reply{ReplyStatus::Ok, kChildResult};
           closing = true;
-          return 0;
+          return Reply{ReplyStatus::Ok, 0};
         },
         [](std::string_view className) { return className == "Tarvolk"; });
     std::string error;
@@ -139,7 +139,9 @@ TEST_F(ChannelProcessTest, SocketOfAProgramThatDiedIsRemovedByTheNextProgram) {
   ASSERT_TRUE(Exists(child.socketPath));
 
   ServerThread server;
-  server.Start([](std::string_view, uint16_t, uint16_t, std::string_view) { return 5; });
+  server.Start([](std::string_view, uint16_t, uint16_t, std::string_view) {
+    return Reply{ReplyStatus::Ok, 5};
+  });
   ASSERT_TRUE(server.Started()) << server.Error();
   EXPECT_FALSE(Exists(child.socketPath));
   int32_t result = 0;
@@ -153,7 +155,7 @@ TEST_F(ChannelProcessTest, SenderOfAnotherUserIsRefused) {
   ServerThread server;
   server.Start([&](std::string_view, uint16_t, uint16_t, std::string_view) {
     ++calls;
-    return 1;
+    return Reply{ReplyStatus::Ok, 1};
   });
   ASSERT_TRUE(server.Started()) << server.Error();
 

@@ -33,11 +33,11 @@ struct CountingProgram {
 
   MessageHandler Handler() {
     return [this](std::string_view className, uint16_t, uint16_t wParam,
-                  std::string_view text) -> std::optional<int32_t> {
-      if (className != "Tarvolk") return std::nullopt;
+                  std::string_view text) -> Reply {
+      if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
       ++calls;
       if (text.data()[text.size()] != '\0') textEndsInZero = false;
-      return std::stoi(std::string(text)) * 1000 + wParam;
+      return Reply{ReplyStatus::Ok, std::stoi(std::string(text)) * 1000 + wParam};
     };
   }
 };
@@ -212,11 +212,11 @@ TEST_F(ChannelServerTest, ClientThatLeavesDuringItsRequestDisturbsNothing) {
   MessageHandler counting = program.Handler();
   ServerThread server;
   server.Start([&, counting](std::string_view className, uint16_t message, uint16_t wParam,
-                             std::string_view text) -> std::optional<int32_t> {
+                             std::string_view text) -> Reply {
     if (message == kSlowCommand) {
       handlerStarted.set_value();
       left.wait();
-      return 1;
+      return Reply{ReplyStatus::Ok, 1};
     }
     return counting(className, message, wParam, text);
   });
@@ -327,7 +327,7 @@ class NestingProgram {
 
   MessageHandler Handler() {
     return [this](std::string_view, uint16_t message, uint16_t, std::string_view)
-               -> std::optional<int32_t> {
+               -> Reply {
       ++depth_;
       depthOf_[message] = depth_;
       if (message == 1) {
@@ -336,7 +336,7 @@ class NestingProgram {
       }
       if (message == 2) innerDone_ = true;
       --depth_;
-      return message * 100;
+      return Reply{ReplyStatus::Ok, message * 100};
     };
   }
 
@@ -402,9 +402,9 @@ TEST_F(ChannelServerTest, StoppingInsideAHandlerStillAnswersIt) {
   constexpr uint16_t kStopCommand = 0x0112;
   ServerThread server;
   server.Start([&](std::string_view, uint16_t message, uint16_t, std::string_view)
-                   -> std::optional<int32_t> {
+                   -> Reply {
     if (message == kStopCommand) server.Server().Stop();
-    return 42;
+    return Reply{ReplyStatus::Ok, 42};
   });
   ASSERT_TRUE(server.Started()) << server.Error();
   const std::string path = server.SocketPath();
@@ -419,9 +419,10 @@ TEST_F(ChannelServerTest, StoppingInsideAHandlerStillAnswersIt) {
 }
 
 TEST_F(ChannelServerTest, TooManyIdleConnectionsAreAnsweredBusyAndServingGoesOn) {
+  constexpr size_t kLimit = 256;
   CountingProgram program;
   ServerThread server;
-  server.Start(program.Handler());
+  server.Start(program.Handler(), nullptr, ServerLimits{.idleDeadlineMs = 600000, .maxConnections = kLimit});
   ASSERT_TRUE(server.Started()) << server.Error();
 
   // Each idle connection is accepted only when the server's loop gets to it; a full request on
@@ -440,7 +441,7 @@ TEST_F(ChannelServerTest, TooManyIdleConnectionsAreAnsweredBusyAndServingGoesOn)
     if (answer->status == ReplyStatus::Busy) reply = answer;
   }
   ASSERT_TRUE(reply.has_value()) << "never refused a connection";
-  EXPECT_LE(idle.size(), 300u);
+  EXPECT_LE(idle.size(), kLimit + 32 + 1);
 
   // Once the idle ones have gone, and the server has noticed, requests are taken again.
   idle.clear();
