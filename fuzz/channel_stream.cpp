@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  // Only the listening socket is still watched.
+  // Only the listening socket and the deadline timer are still watched.
   program.loop.RunOnce(0);
-  if (program.loop.SourceCount() != 1) std::abort();
+  if (program.loop.SourceCount() != 2) std::abort();
   return 0;
 }
