@@ -153,7 +153,14 @@ ChannelStatus ExchangeFrame(const std::string& socketPath, const std::vector<uin
     return ChannelStatus::ChannelFailure;
   }
   if (!SendAll(socket.Get(), frame)) {
-    SetFailure(failure, ErrnoText("cannot send to " + socketPath, errno));
+    const int sendError = errno;
+    // A program that answers at once (busy, refused) may hang up before the whole request is
+    // written; its answer is still there to read.
+    if (ReceiveReply(socket.Get(), socketPath, 0, Clock::now(), reply, nullptr) ==
+        ChannelStatus::Ok) {
+      return ChannelStatus::Ok;
+    }
+    SetFailure(failure, ErrnoText("cannot send to " + socketPath, sendError));
     return ChannelStatus::ChannelFailure;
   }
   return ReceiveReply(socket.Get(), socketPath, timeoutMs, start, reply, failure);
@@ -229,17 +236,19 @@ ChannelStatus AskPrograms(const Request& request, Reply* reply, std::string* soc
   for (;;) {
     const Round round = AskEachProgramOnce(directory, frame, reply, socketPath, timeoutMs, start);
     if (round.status == ChannelStatus::Ok) return ChannelStatus::Ok;
-    const int left = RemainingMs(patienceMs, start);
-    if (!round.busy || left == 0) {
-      if (round.status == ChannelStatus::ChannelFailure) {
-        SetFailure(failure, round.failure);
-        return ChannelStatus::ChannelFailure;
-      }
-      SetFailure(failure, "no running program has a window of class " + request.className);
-      return ChannelStatus::NoProgram;
+    int left = RemainingMs(patienceMs, start);
+    if (round.busy && left > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(pauseMs, left)));
+      pauseMs = std::min(pauseMs * 2, kLongestBusyPauseMs);
+      left = RemainingMs(patienceMs, start);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(pauseMs, left)));
-    pauseMs = std::min(pauseMs * 2, kLongestBusyPauseMs);
+    if (round.busy && left > 0) continue;
+    if (round.status == ChannelStatus::ChannelFailure) {
+      SetFailure(failure, round.failure);
+      return ChannelStatus::ChannelFailure;
+    }
+    SetFailure(failure, "no running program has a window of class " + request.className);
+    return ChannelStatus::NoProgram;
   }
 }
 
