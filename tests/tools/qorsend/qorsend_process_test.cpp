@@ -332,6 +332,18 @@ TEST_F(QorsendTest, StartLaunchesTarvolkWhenNoneAnswers) {
   EXPECT_EQ(Messages().size(), 2u);
 }
 
+TEST_F(QorsendTest, StartedTarvolkRunsDetachedFromTheCallersTerminalAndOutputs) {
+  ::setenv("QORWIN_TARVOLK", QORSEND_TEST_PROGRAM_PATH, 1);
+  EXPECT_EQ(Run({"--start", "close"}).exitCode, 0);
+  std::istringstream log(ReadFile(LogPath()));
+  std::string first;
+  std::getline(log, first);
+  const pid_t pid = LoggedPids().at(0);
+  const std::string logFile = directory_ + "/run/tarvolk.log";
+  EXPECT_EQ(first, "pid " + std::to_string(pid) + " session " + std::to_string(pid) +
+                       " stdin /dev/null stdout " + logFile + " stderr " + logFile);
+}
+
 struct StartFailureCase {
   const char* name;
   const char* program;
