@@ -1,7 +1,8 @@
 // Many senders at once for a while: each compresses and restores files of its own with qorsend,
 // over and over, and every answer must be its own and right; none may be told "busy".
 //
-// TARVOLK_LOAD_SECONDS sets how long the senders go on starting commands (default 60).
+// TARVOLK_LOAD_SECONDS sets how long the senders go on starting commands (default 60). The test
+// carries the ctest label "load" and runs alone.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
