@@ -32,9 +32,9 @@ struct Program {
   testing::PollLoop loop;
   ChannelServer server{loop.Watcher(),
                        [](std::string_view className, uint16_t, uint16_t,
-                          std::string_view text) -> std::optional<int32_t> {
-                         if (className != "Tarvolk") return std::nullopt;
-                         return static_cast<int32_t>(text.size());
+                          std::string_view text) -> Reply {
+                         if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
+                         return Reply{ReplyStatus::Ok, static_cast<int32_t>(text.size())};
                        },
                        [](std::string_view className) { return className == "Tarvolk"; }};
 };
@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  // Only the listening socket is still watched.
+  // Only the listening socket and the deadline timer are still watched.
   program.loop.RunOnce(0);
-  if (program.loop.SourceCount() != 1) std::abort();
+  if (program.loop.SourceCount() != 2) std::abort();
   return 0;
 }

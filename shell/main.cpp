@@ -2,9 +2,20 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/program_entry.h"
 #include "resources/program_resources.h"
+#include "shell/command.h"
+#include "shell/information_options.h"
 #include "shell/startup.h"
+
+namespace {
+
+// The commands that the suite's programs send with the command text at lParam.
+constexpr qorwin::WORD kCommandsWithText[] = {tarvolk::IDM_COMPRESS, tarvolk::IDM_RESTORE};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   qorwin::IgnoreFileSizeLimitSignal();
-  return qorwin::RunProgram(tarvolk::ProgramResources(), argc, argv, tarvolk::WinMain);
+  if (tarvolk::AnswerInformationOption(argc, argv)) return 0;
+  return qorwin::RunProgram(tarvolk::ProgramResources(), argc, argv, tarvolk::WinMain,
+                            kCommandsWithText);
 }

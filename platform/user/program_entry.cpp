@@ -1,11 +1,13 @@
 #include "platform/user/program_entry.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/kernel/kernel.h"
-#include "platform/user/channel/channel_server.h"
-#include "platform/user/event_sources.h"
+#include "platform/user/program_channel.h"
+#include "platform/user/remote_messages.h"
+#include "platform/user/termination_signals.h"
 #include "platform/user/user.h"
 
 namespace qorwin {
@@ -24,38 +26,36 @@ std::string CommandLineFrom(int argc, char** argv) {
   return line;
 }
 
-// A message from another program goes to this program's window of that class, as if sent
-// from inside: the sender waits for the window procedure's result.
-std::optional<int32_t> DeliverMessage(std::string_view className, uint16_t message,
-                                      uint16_t wParam, std::string_view text) {
-  HWND window = FindWindow(className.data(), nullptr);
-  if (window == nullptr) return std::nullopt;
-  return static_cast<int32_t>(
-      SendMessage(window, message, wParam, reinterpret_cast<LPARAM>(text.data())));
+// The name the program was started by, for its messages on standard error.
+std::string ProgramName(int argc, char** argv) {
+  if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "program";
+  const std::string path = argv[0];
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int StartFailed(int argc, char** argv, const std::string& reason) {
+  std::fprintf(stderr, "%s: not started: %s\n", ProgramName(argc, argv).c_str(), reason.c_str());
+  return kStartFailedExitCode;
 }
 
 }  // namespace
 
 int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
-               WinMainFunction winMain) {
+               WinMainFunction winMain, std::span<const WORD> textCommands) {
+  SetRemoteTextCommands(textCommands);
+  std::string error;
+  // A program that other programs cannot reach would wait for ever for commands that never
+  // come: it does not start.
+  std::unique_ptr<channel::ChannelServer> server = OpenProgramChannel(&error);
+  if (server == nullptr) return StartFailed(argc, argv, error);
+  if (!WatchTerminationSignals(&error)) return StartFailed(argc, argv, error);
+
   HINSTANCE instance = CreateProgramInstance(resources);
   std::string commandLine = CommandLineFrom(argc, argv);
-
-  channel::ChannelServer server(
-      channel::FdWatcher{[](int fd, std::function<void()> onReadable) {
-                           return AddEventSource(fd, std::move(onReadable));
-                         },
-                         [](int id) { RemoveEventSource(id); }},
-      DeliverMessage,
-      [](std::string_view className) { return FindWindow(className.data(), nullptr) != nullptr; });
-  std::string error;
-  if (!server.Start(&error)) {
-    std::fprintf(stderr, "warning: other programs cannot reach this one: %s\n", error.c_str());
-  }
-
   // Each process is a module of its own here, so there is never a previous instance.
   int exitCode = winMain(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
-  server.Stop();
+  server->Stop();
   return exitCode;
 }
 

@@ -11,13 +11,20 @@ namespace qorwin {
 using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
                                 int showState);
 
-// Runs a program: makes its instance with `resources`, its command line from argv[1...] (each
-// argument converted to CP932 and joined by blanks, at most 127 bytes), opens the program's end
-// of the inter-program channel so that other programs of this user can send messages to its
-// windows, calls `winMain` and gives its exit code. When the channel cannot be opened the
-// program still runs, unreachable, after a warning on standard error. The channel's socket is
-// removed when `winMain` returns (and when the process ends through exit()).
+// The exit code of a program whose start failed.
+constexpr int kStartFailedExitCode = 255;
+
+// Runs a program: opens the program's end of the inter-program channel, so that other programs
+// of this user can send messages to its windows, takes SIGTERM, SIGINT and SIGHUP as a request
+// to close its windows (WatchTerminationSignals), makes its instance with `resources` and its
+// command line from argv[1...] (each argument converted to CP932 and joined by blanks, at most
+// 127 bytes), calls `winMain` and gives its exit code. `textCommands` are the WM_COMMAND numbers
+// that other programs send with a text the program reads (see SetRemoteTextCommands). When the
+// channel cannot be opened (its directory missing and not to be made, not the user's own, open
+// to others, a symbolic link ...) nothing starts: the reason, naming the directory, goes to
+// standard error and the exit code is kStartFailedExitCode. The channel's socket is removed when
+// `winMain` returns (and when the process ends through exit()).
 int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
-               WinMainFunction winMain);
+               WinMainFunction winMain, std::span<const WORD> textCommands);
 
 }  // namespace qorwin

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/printable_text.h"
 #include "platform/user/window_state.h"
 
 namespace qorwin {
@@ -89,7 +90,8 @@ std::string LogText(std::string_view cp932) {
     if (end == std::string_view::npos) end = cp932.size();
     const std::string_view line = cp932.substr(start, end - start);
     if (const auto utf8 = Utf8FromCp932(line)) {
-      text += *utf8;
+      // Names in a message come from outside; a terminal must not obey what they hold.
+      text += EscapeControlCharacters(*utf8);
     } else {
       for (char c : line) {
         const auto byte = static_cast<unsigned char>(c);

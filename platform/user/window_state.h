@@ -307,8 +307,8 @@ size_t RecordBox(const std::string& caption, const std::string& text, UINT style
 void RecordBoxAnswer(size_t index, int answer);
 // Logging of boxes and beeps to standard error, unless QORWIN_BOX_LOG=0.
 bool BoxLogEnabled();
-// The UTF-8 form of CP932 bytes for a log line: unconvertible bytes shown as \xNN, carriage
-// returns as line breaks.
+// The UTF-8 form of CP932 bytes for a log line: unconvertible bytes and control characters
+// shown as \xNN, carriage returns and line feeds as line breaks.
 std::string LogText(std::string_view cp932);
 
 // Reset hooks of the files that keep state of their own.

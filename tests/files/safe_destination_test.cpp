@@ -130,7 +130,9 @@ TEST_F(SafeDestinationTest, ExistingDestinationKeepsItsPermissionBitsAndOwner) {
   WriteHostFile("c/a.qz", "old");
   ASSERT_EQ(chmod(Host("c/a.qz").c_str(), 0604), 0);
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(Host("c/a.qz").c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(chown(Host("c/a.qz").c_str(), 65534, 65534), 0);
+  }
   SafeDestination safe;
   ASSERT_TRUE(safe.Begin("C:\\A.QZ"));
   WriteThrough(safe, "new");

@@ -1,16 +1,16 @@
 #include "tools/qorsend/command_text.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "platform/kernel/host_paths.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/printable_text.h"
 
 namespace qorsend {
 namespace {
 
 // A DOS path as the terminal can show it.
 std::string Printable(std::string_view dosPath) {
-  return qorwin::Utf8FromCp932(dosPath).value_or(std::string(dosPath));
+  return qorwin::EscapeControlCharacters(
+      qorwin::Utf8FromCp932(dosPath).value_or(std::string(dosPath)));
 }
 
 }  // namespace
@@ -41,24 +41,7 @@ bool QuoteCommandName(std::string_view dosPath, std::string* token, std::string*
 }
 
 bool DosPathOfHostPath(const std::string& hostPath, std::string* dosPath, std::string* error) {
-  if (hostPath.empty()) {
-    *error = "an empty file name cannot be sent";
-    return false;
-  }
-  std::error_code failure;
-  std::filesystem::path absolute = std::filesystem::absolute(hostPath, failure);
-  if (failure) {
-    *error = "cannot make " + hostPath + " absolute: " + failure.message();
-    return false;
-  }
-  std::string normal = absolute.lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  if (!qorwin::HostPathToDos(normal, dosPath)) {
-    *error = normal + " has no DOS path: it lies on no mapped drive (see QORWIN_DRIVES) or a " +
-             "name in it has no Shift-JIS form";
-    return false;
-  }
-  return true;
+  return qorwin::OpenableDosPath(hostPath, dosPath, error);
 }
 
 bool BuildCommandText(const std::string& source, const std::string& destination,

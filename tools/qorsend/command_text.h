@@ -16,8 +16,9 @@ constexpr size_t kMaxCommandName = 144;
 bool QuoteCommandName(std::string_view dosPath, std::string* token, std::string* error);
 
 // The DOS path of the host path `hostPath`, made absolute against the current directory first.
-// False with a message in `error` when it has none (it lies on no mapped drive, or a name has
-// no Shift-JIS form).
+// False with a message in `error` when it has none that the program could open (it lies on no
+// mapped drive, a name has no Shift-JIS form, or it is longer than OpenFile takes); see
+// qorwin::OpenableDosPath.
 bool DosPathOfHostPath(const std::string& hostPath, std::string* dosPath, std::string* error);
 
 // The command text "SOURCE DESTINATION" for the host paths `source` and `destination`. False

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/user/channel/channel_client.h"
+#include "platform/user/channel/runtime_directory.h"
 
 namespace qorsend {
 namespace {
@@ -30,7 +31,24 @@ std::string Ended(pid_t pid) {
   return "ended";
 }
 
-// Runs `program` in a child process of its own session; the child's pid, or -1 with `error`.
+constexpr char kLogName[] = "tarvolk.log";
+
+// Where a started program writes: the log in the channel directory, appended to, or /dev/null
+// when there is none. Never a terminal or a pipe of the caller's, which it would hold open.
+int OpenProgramLog() {
+  std::string directory;
+  std::string ignored;
+  if (qorwin::channel::OpenRuntimeDirectory(&directory, &ignored)) {
+    const std::string path = directory + "/" + kLogName;
+    const int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                           0600);
+    if (log >= 0) return log;
+  }
+  return ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+}
+
+// Runs `program` in a child process of its own session, detached from the caller's terminal
+// and outputs; the child's pid, or -1 with `error`.
 pid_t Launch(const std::string& program, std::string* error) {
   // The child reports a failed exec through this pipe; a successful exec closes it empty.
   int report[2];
@@ -38,17 +56,27 @@ pid_t Launch(const std::string& program, std::string* error) {
     *error = std::string("cannot start ") + program + ": " + std::strerror(errno);
     return -1;
   }
+  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int output = OpenProgramLog();
   const pid_t pid = ::fork();
   if (pid < 0) {
     *error = std::string("cannot start ") + program + ": " + std::strerror(errno);
     ::close(report[0]);
     ::close(report[1]);
+    if (input >= 0) ::close(input);
+    if (output >= 0) ::close(output);
     return -1;
   }
   if (pid == 0) {
     ::close(report[0]);
     // Its own session, so that the terminal's signals to qorsend leave it running.
     ::setsid();
+    // Nothing of the caller's stays open in it: `$(qorsend --start ...)` ends with qorsend.
+    if (input >= 0) ::dup2(input, STDIN_FILENO);
+    if (output >= 0) {
+      ::dup2(output, STDOUT_FILENO);
+      ::dup2(output, STDERR_FILENO);
+    }
     char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     if (program.find('/') == std::string::npos) {
       ::execvp(program.c_str(), arguments);
@@ -62,6 +90,8 @@ pid_t Launch(const std::string& program, std::string* error) {
     ::_exit(127);
   }
   ::close(report[1]);
+  if (input >= 0) ::close(input);
+  if (output >= 0) ::close(output);
   int failure = 0;
   ssize_t got;
   do {

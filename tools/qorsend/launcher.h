@@ -14,10 +14,12 @@ std::string FindTarvolk(const char* setting, const std::string& selfPath);
 // The path of this process's own executable, or empty when it cannot be told.
 std::string OwnExecutable();
 
-// Starts `program` (a path, or a bare name searched on PATH) with no arguments, in a session
-// of its own and with this process's standard input and outputs, then waits up to `waitMs`
-// milliseconds, asking every tenth of a second, until a window of class Tarvolk answers. False
-// with a message in `error` when it cannot be started, ends first, or does not answer in time.
+// Starts `program` (a path, or a bare name searched on PATH) with no arguments, detached: in a
+// session of its own, standard input from /dev/null, standard output and error appended to
+// "tarvolk.log" in the channel directory (/dev/null when that cannot be opened). Then waits up
+// to `waitMs` milliseconds, asking every tenth of a second, until a window of class Tarvolk
+// answers. False with a message in `error` when it cannot be started, ends first, or does not
+// answer in time.
 bool StartTarvolk(const std::string& program, int waitMs, std::string* error);
 
 }  // namespace qorsend

@@ -16,6 +16,7 @@
 #include "codec/pack_file.h"
 #include "codec/unpack_file.h"
 #include "files/slot_table.h"
+#include "platform/kernel/host_paths.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 64;
-
-// The longest DOS path the operations can open: OpenFile's full path name holds 127 bytes.
-constexpr size_t kLongestDosPath = qorwin::OFS_MAXPATHNAME - 1;
 
 const char kUsage[] =
     "Usage: qz pack SRC DST     compress the file SRC into the QZ container DST\n"
@@ -62,24 +60,10 @@ int Failure(const std::string& message) {
 
 // The DOS path of the host path `hostPath`, or false after saying why there is none.
 bool ToDosPath(const std::string& hostPath, std::string* dosPath) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
-  if (error) {
-    Failure(hostPath + ": " + error.message());
-    return false;
-  }
-  if (!qorwin::HostPathToDos(absolute.lexically_normal().string(), dosPath)) {
-    Failure(hostPath +
-            ": not on a drive of the drive table (QORWIN_DRIVES), or a name has no "
-            "Shift-JIS form");
-    return false;
-  }
-  if (dosPath->size() > kLongestDosPath) {
-    Failure(hostPath + ": longer than " + std::to_string(kLongestDosPath) +
-            " bytes as a DOS path (" + *dosPath + ")");
-    return false;
-  }
-  return true;
+  std::string error;
+  if (qorwin::OpenableDosPath(hostPath, dosPath, &error)) return true;
+  Failure(error);
+  return false;
 }
 
 // What the operations need of the program: its resources, the caption and memory prompt, the

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/user/channel/peer_credentials.h"
@@ -20,6 +22,11 @@ namespace qorwin::channel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a busy program is waited for when the caller set no time limit, and the longest
+// pause between two tries.
+constexpr int kBusyPatienceMs = 60000;
+constexpr int kLongestBusyPauseMs = 200;
 
 void SetFailure(std::string* failure, const std::string& text) {
   if (failure != nullptr) *failure = text;
@@ -95,9 +102,11 @@ ChannelStatus ReceiveReply(int socket, const std::string& socketPath, int timeou
   }
 }
 
-// ExchangeWithProgram with the request already encoded.
+// ExchangeWithProgram with the request already encoded. `queueFull` (may be null) is set when
+// the program's queue of waiting connections is full.
 ChannelStatus ExchangeFrame(const std::string& socketPath, const std::vector<uint8_t>& frame,
-                            Reply* reply, int timeoutMs, std::string* failure) {
+                            Reply* reply, int timeoutMs, std::string* failure,
+                            bool* queueFull = nullptr) {
   const Clock::time_point start = Clock::now();
   sockaddr_un address;
   socklen_t length;
@@ -126,6 +135,7 @@ ChannelStatus ExchangeFrame(const std::string& socketPath, const std::vector<uin
     }
     if (connectError == ENOENT) return ChannelStatus::NoProgram;
     if (connectError == EAGAIN || connectError == EINPROGRESS) {
+      if (queueFull != nullptr) *queueFull = true;
       SetFailure(failure, "the program at " + socketPath + " is not taking connections");
       return ChannelStatus::ChannelFailure;
     }
@@ -143,16 +153,70 @@ ChannelStatus ExchangeFrame(const std::string& socketPath, const std::vector<uin
     return ChannelStatus::ChannelFailure;
   }
   if (!SendAll(socket.Get(), frame)) {
-    SetFailure(failure, ErrnoText("cannot send to " + socketPath, errno));
+    const int sendError = errno;
+    // A program that answers at once (busy, refused) may hang up before the whole request is
+    // written; its answer is still there to read.
+    if (ReceiveReply(socket.Get(), socketPath, 0, Clock::now(), reply, nullptr) ==
+        ChannelStatus::Ok) {
+      return ChannelStatus::Ok;
+    }
+    SetFailure(failure, ErrnoText("cannot send to " + socketPath, sendError));
     return ChannelStatus::ChannelFailure;
   }
   return ReceiveReply(socket.Get(), socketPath, timeoutMs, start, reply, failure);
 }
 
+// One round of AskPrograms: every running program asked once.
+struct Round {
+  ChannelStatus status = ChannelStatus::NoProgram;
+  std::string failure;  // the first failure met
+  bool busy = false;    // some program could not take the request now
+};
+
+Round AskEachProgramOnce(const std::string& directory, const std::vector<uint8_t>& frame,
+                         Reply* reply, std::string* socketPath, int timeoutMs,
+                         Clock::time_point start) {
+  Round round;
+  for (const std::string& path : ListSockets(directory)) {
+    const int remaining = RemainingMs(timeoutMs, start);
+    if (remaining == 0) {
+      if (round.failure.empty()) round.failure = "no program answered in time";
+      break;
+    }
+    Reply answer;
+    std::string exchangeFailure;
+    bool queueFull = false;
+    const ChannelStatus status =
+        ExchangeFrame(path, frame, &answer, remaining, &exchangeFailure, &queueFull);
+    if (status == ChannelStatus::NoProgram) continue;
+    if (status == ChannelStatus::ChannelFailure) {
+      if (queueFull) round.busy = true;
+      if (round.failure.empty()) round.failure = exchangeFailure;
+      continue;
+    }
+    if (answer.status == ReplyStatus::NoSuchWindow) continue;
+    if (answer.status != ReplyStatus::Ok) {
+      if (answer.status == ReplyStatus::Busy) round.busy = true;
+      if (round.failure.empty()) {
+        round.failure = "the program at " + path + " answered: " + ReplyStatusName(answer.status);
+      }
+      continue;
+    }
+    *reply = answer;
+    if (socketPath != nullptr) *socketPath = path;
+    round.status = ChannelStatus::Ok;
+    return round;
+  }
+  if (!round.failure.empty()) round.status = ChannelStatus::ChannelFailure;
+  return round;
+}
+
 // Sends `request` to every running program in turn until one answers other than "no such
-// window"; that one's reply goes to `reply`.
+// window"; that one's reply goes to `reply`. When none did because a program was busy, the
+// round is tried again after a pause that grows, until the time is up.
 ChannelStatus AskPrograms(const Request& request, Reply* reply, std::string* socketPath,
                           int timeoutMs, std::string* failure) {
+  const Clock::time_point start = Clock::now();
   std::vector<uint8_t> frame;
   if (!EncodeRequest(request, &frame)) {
     SetFailure(failure, "the message cannot be sent: the class name must be 1 to " +
@@ -166,33 +230,26 @@ ChannelStatus AskPrograms(const Request& request, Reply* reply, std::string* soc
     SetFailure(failure, error);
     return ChannelStatus::ChannelFailure;
   }
-  std::string firstFailure;
-  for (const std::string& path : ListSockets(directory)) {
-    Reply answer;
-    std::string exchangeFailure;
-    const ChannelStatus status = ExchangeFrame(path, frame, &answer, timeoutMs, &exchangeFailure);
-    if (status == ChannelStatus::NoProgram) continue;
-    if (status == ChannelStatus::ChannelFailure) {
-      if (firstFailure.empty()) firstFailure = exchangeFailure;
-      continue;
+  // Without a time limit a busy program is still given up on at last.
+  const int patienceMs = timeoutMs >= 0 ? timeoutMs : kBusyPatienceMs;
+  int pauseMs = 5;
+  for (;;) {
+    const Round round = AskEachProgramOnce(directory, frame, reply, socketPath, timeoutMs, start);
+    if (round.status == ChannelStatus::Ok) return ChannelStatus::Ok;
+    int left = RemainingMs(patienceMs, start);
+    if (round.busy && left > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(pauseMs, left)));
+      pauseMs = std::min(pauseMs * 2, kLongestBusyPauseMs);
+      left = RemainingMs(patienceMs, start);
     }
-    if (answer.status == ReplyStatus::NoSuchWindow) continue;
-    if (answer.status != ReplyStatus::Ok) {
-      if (firstFailure.empty()) {
-        firstFailure = "the program at " + path + " answered: " + ReplyStatusName(answer.status);
-      }
-      continue;
+    if (round.busy && left > 0) continue;
+    if (round.status == ChannelStatus::ChannelFailure) {
+      SetFailure(failure, round.failure);
+      return ChannelStatus::ChannelFailure;
     }
-    *reply = answer;
-    if (socketPath != nullptr) *socketPath = path;
-    return ChannelStatus::Ok;
+    SetFailure(failure, "no running program has a window of class " + request.className);
+    return ChannelStatus::NoProgram;
   }
-  if (!firstFailure.empty()) {
-    SetFailure(failure, firstFailure);
-    return ChannelStatus::ChannelFailure;
-  }
-  SetFailure(failure, "no running program has a window of class " + request.className);
-  return ChannelStatus::NoProgram;
 }
 
 }  // namespace

@@ -35,14 +35,16 @@ ChannelStatus ExchangeWithProgram(const std::string& socketPath, const Request& 
 // `className`, and gives the first one's socket path in `socketPath`. NoProgram when none has;
 // ChannelFailure when none has and some could not be asked (or the channel directory is
 // unsafe), with a message in `failure` (may be null). Sockets of programs that have gone are
-// removed on the way. `timeoutMs` bounds each exchange.
+// removed on the way. `timeoutMs` bounds the whole search. A program that answers Busy, or whose
+// queue of connections is full, is asked again after a short pause until the time is up (with
+// kNoTimeout: for a minute).
 ChannelStatus FindProgramWithWindow(std::string_view className, std::string* socketPath,
                                     int timeoutMs = kNoTimeout, std::string* failure = nullptr);
 
 // Delivers message `message` with `wParam` and the zero-free text `text` to the window of class
 // `className` in the first running program, newest first, that has one, and gives the message's
-// result in `result`. Statuses as for FindProgramWithWindow. `timeoutMs` bounds each exchange;
-// by default a long command is waited for as long as it runs.
+// result in `result`. Statuses, the time limit and the waiting for a busy program as for
+// FindProgramWithWindow; by default a long command is waited for as long as it runs.
 ChannelStatus SendToWindow(std::string_view className, uint16_t message, uint16_t wParam,
                            std::string_view text, int32_t* result, int timeoutMs = kNoTimeout,
                            std::string* failure = nullptr);

@@ -1,11 +1,16 @@
 #include "platform/user/channel/channel_server.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -21,9 +26,8 @@
 namespace qorwin::channel {
 namespace {
 
-// More connections than this at once are answered Busy, so that a flood of idle peers cannot
-// use up the program's descriptors.
-constexpr size_t kMaxConnections = 256;
+using Clock = std::chrono::steady_clock;
+
 // Accepted per callback, so that a flood of connections leaves the loop time for other work.
 constexpr int kAcceptsPerCallback = 64;
 // A frame is never longer than this; reading stops there.
@@ -34,7 +38,26 @@ struct Connection {
   int watchId = -1;
   std::vector<uint8_t> buffer;  // bytes received and not yet handled
   bool handling = false;        // its request's handler is running
+  Clock::time_point deadline;   // closed then unless a whole request has come (not while handling)
 };
+
+// Whether the peer of `socket` has closed its end altogether, so that no reply can reach it.
+// A peer that only stopped sending (shutdown for writing) still waits for its replies.
+bool PeerHasClosed(int socket) {
+  pollfd watched{socket, 0, 0};
+  return ::poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Whether `socket` holds bytes not read yet.
+bool HasUnreadBytes(int socket) {
+  int unread = 0;
+  return ::ioctl(socket, FIONREAD, &unread) != 0 || unread > 0;
+}
+
+// Opens a descriptor kept in reserve, so that a connection can still be accepted and answered
+// Busy when the process has no descriptor left; otherwise it would stay in the queue and keep
+// the listener readable for ever.
+UniqueFd OpenSpareDescriptor() { return UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); }
 
 // Sends `reply` without waiting. A peer that has gone or stopped reading simply misses it.
 bool SendReply(int socket, ReplyStatus status, int32_t result = 0) {
@@ -52,6 +75,7 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   FdWatcher watcher;
   MessageHandler onMessage;
   WindowQuery hasWindow;
+  ServerLimits limits;
 
   bool running = false;
   pid_t owner = 0;  // a forked child must not remove its parent's socket
@@ -61,17 +85,31 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   int exitSlot = -1;
   UniqueFd listener;
   int listenerWatch = -1;
+  UniqueFd timer;  // fires at the earliest deadline of a connection
+  int timerWatch = -1;
+  UniqueFd spare;
   int nextConnectionId = 1;
   std::map<int, std::shared_ptr<Connection>> connections;
 
   bool Start(std::string* error);
   void Stop();
   void OnListenerReadable();
+  // Accepts one connection when the process has run out of descriptors, to answer it Busy.
+  bool RefuseWithSpareDescriptor();
+  void Admit(UniqueFd socket);
   void OnConnectionReadable(int id);
   void ServeBuffered(int id, const std::shared_ptr<Connection>& connection, bool ended);
   Reply Handle(const Request& request);
   bool Watch(int id, Connection* connection);
   void Close(int id);
+  // Lets go of every connection whose peer has closed and that holds nothing unread; one whose
+  // request runs keeps running, but its reply, which no one would read, is not sent.
+  void DropDepartedPeers();
+  void OnTimer();
+  void ArmTimer();
+  Clock::time_point NextDeadline() const {
+    return Clock::now() + std::chrono::milliseconds(limits.idleDeadlineMs);
+  }
   // Whether `connection` is still the live connection `id` of a running server.
   bool StillServing(int id, const std::shared_ptr<Connection>& connection) const;
 };
@@ -119,17 +157,30 @@ bool ChannelServer::Core::Start(std::string* error) {
     return false;
   }
 
+  UniqueFd deadlines(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  if (!deadlines.Valid()) {
+    *error = std::string("cannot create the channel's timer: ") + std::strerror(errno);
+    ::unlink(path.c_str());
+    return false;
+  }
   std::weak_ptr<Core> weak = weak_from_this();
   const int watch = watcher.add(socket.Get(), [weak] {
     if (auto core = weak.lock()) core->OnListenerReadable();
   });
-  if (watch < 0) {
+  const int deadlineWatch = watch < 0 ? -1 : watcher.add(deadlines.Get(), [weak] {
+    if (auto core = weak.lock()) core->OnTimer();
+  });
+  if (deadlineWatch < 0) {
+    if (watch >= 0) watcher.remove(watch);
     *error = "the event loop cannot watch the channel socket";
     ::unlink(path.c_str());
     return false;
   }
   listener = std::move(socket);
   listenerWatch = watch;
+  timer = std::move(deadlines);
+  timerWatch = deadlineWatch;
+  spare = OpenSpareDescriptor();
   socketPath = path;
   socketDevice = created.st_dev;
   socketInode = created.st_ino;
@@ -145,6 +196,10 @@ void ChannelServer::Core::Stop() {
   watcher.remove(listenerWatch);
   listenerWatch = -1;
   listener.Reset();
+  watcher.remove(timerWatch);
+  timerWatch = -1;
+  timer.Reset();
+  spare.Reset();
   // Taken out first: removing a watch must not find the table half changed.
   std::map<int, std::shared_ptr<Connection>> closing;
   closing.swap(connections);
@@ -165,23 +220,95 @@ void ChannelServer::Core::OnListenerReadable() {
     const int fd = ::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // nothing more waiting, or no descriptor left: the loop will call again
+      if ((errno == EMFILE || errno == ENFILE) && RefuseWithSpareDescriptor()) continue;
+      break;  // nothing more waiting: the loop will call again
     }
-    UniqueFd socket(fd);
-    if (!PeerIsThisUser(fd)) {
-      SendReply(fd, ReplyStatus::Refused);
-      continue;
-    }
-    if (connections.size() >= kMaxConnections) {
-      SendReply(fd, ReplyStatus::Busy);
-      continue;
-    }
-    auto connection = std::make_shared<Connection>();
-    connection->socket = std::move(socket);
-    const int id = nextConnectionId++;
-    if (!Watch(id, connection.get())) continue;
-    connections.emplace(id, std::move(connection));
+    Admit(UniqueFd(fd));
   }
+  ArmTimer();
+}
+
+bool ChannelServer::Core::RefuseWithSpareDescriptor() {
+  if (!spare.Valid()) return false;
+  spare.Reset();
+  UniqueFd socket(::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  if (socket.Valid()) SendReply(socket.Get(), ReplyStatus::Busy);
+  socket.Reset();
+  spare = OpenSpareDescriptor();
+  return true;
+}
+
+void ChannelServer::Core::Admit(UniqueFd socket) {
+  if (!PeerIsThisUser(socket.Get())) {
+    SendReply(socket.Get(), ReplyStatus::Refused);
+    return;
+  }
+  if (connections.size() >= limits.maxConnections) DropDepartedPeers();
+  if (connections.size() >= limits.maxConnections) {
+    SendReply(socket.Get(), ReplyStatus::Busy);
+    return;
+  }
+  auto connection = std::make_shared<Connection>();
+  connection->socket = std::move(socket);
+  connection->deadline = NextDeadline();
+  const int id = nextConnectionId++;
+  if (!Watch(id, connection.get())) return;
+  connections.emplace(id, std::move(connection));
+}
+
+void ChannelServer::Core::DropDepartedPeers() {
+  std::vector<int> departed;
+  for (const auto& [id, connection] : connections) {
+    const int socket = connection->socket.Get();
+    if (!PeerHasClosed(socket)) continue;
+    // What a peer sent before it left is still served, as if it had stayed to hear the answer.
+    if (!connection->handling && HasUnreadBytes(socket)) continue;
+    departed.push_back(id);
+  }
+  for (int id : departed) Close(id);
+}
+
+void ChannelServer::Core::ArmTimer() {
+  if (!timer.Valid()) return;
+  bool any = false;
+  Clock::time_point earliest = Clock::time_point::max();
+  for (const auto& [id, connection] : connections) {
+    if (connection->handling) continue;
+    any = true;
+    if (connection->deadline < earliest) earliest = connection->deadline;
+  }
+  itimerspec setting{};
+  if (any) {
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(earliest - Clock::now());
+    const int64_t nanoseconds = wait.count() > 0 ? wait.count() : 1;  // zero would disarm it
+    setting.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+    setting.it_value.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+  }
+  ::timerfd_settime(timer.Get(), 0, &setting, nullptr);
+}
+
+void ChannelServer::Core::OnTimer() {
+  uint64_t expirations = 0;
+  while (::read(timer.Get(), &expirations, sizeof expirations) < 0 && errno == EINTR) {
+  }
+  const Clock::time_point now = Clock::now();
+  std::vector<int> expired;
+  for (const auto& [id, connection] : connections) {
+    if (!connection->handling && connection->deadline <= now) expired.push_back(id);
+  }
+  for (int id : expired) {
+    // The program may have been busy past the deadline with another command while the request
+    // waited unread: what has come is read, and a whole request served, before judging.
+    OnConnectionReadable(id);
+    if (!running) return;
+    auto found = connections.find(id);
+    if (found == connections.end()) continue;
+    const std::shared_ptr<Connection> connection = found->second;
+    if (connection->handling || connection->deadline > Clock::now()) continue;
+    if (!connection->buffer.empty()) SendReply(connection->socket.Get(), ReplyStatus::Malformed);
+    Close(id);
+  }
+  ArmTimer();
 }
 
 bool ChannelServer::Core::Watch(int id, Connection* connection) {
@@ -280,6 +407,8 @@ void ChannelServer::Core::ServeBuffered(int id, const std::shared_ptr<Connection
       Close(id);
       return;
     }
+    connection->deadline = NextDeadline();
+    ArmTimer();
   }
 }
 
@@ -289,17 +418,16 @@ Reply ChannelServer::Core::Handle(const Request& request) {
     return Reply{ReplyStatus::NoSuchWindow, 0};
   }
   if (!onMessage) return Reply{ReplyStatus::NoSuchWindow, 0};
-  const std::optional<int32_t> result =
-      onMessage(request.className, request.message, request.wParam, request.text);
-  if (!result) return Reply{ReplyStatus::NoSuchWindow, 0};
-  return Reply{ReplyStatus::Ok, *result};
+  return onMessage(request.className, request.message, request.wParam, request.text);
 }
 
-ChannelServer::ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow)
+ChannelServer::ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow,
+                             ServerLimits limits)
     : core_(std::make_shared<Core>()) {
   core_->watcher = std::move(watcher);
   core_->onMessage = std::move(onMessage);
   core_->hasWindow = std::move(hasWindow);
+  core_->limits = limits;
 }
 
 ChannelServer::~ChannelServer() { core_->Stop(); }

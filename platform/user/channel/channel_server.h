@@ -3,7 +3,9 @@
 //
 // The server never blocks the program's thread. It hands the descriptors it wants watched to the
 // owner's event loop through a FdWatcher, and does its work in the callbacks: it accepts,
-// buffers partial requests, and calls the owner's handler once a request is complete. The handler
+// buffers partial requests, calls the owner's handler once a request is complete, and closes
+// connections that stay silent past their deadline (a timer descriptor of its own, watched
+// like the sockets). The handler
 // may run for a long time and may run the event loop itself; a request arriving on another
 // connection meanwhile is served inside it, while the connection whose request is running is not
 // read again until that request has been answered.
@@ -16,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/user/channel/frame.h"
+
 namespace qorwin::channel {
 
 // How the server asks the owner's event loop to watch a descriptor. `add` starts watching `fd`
@@ -26,19 +30,31 @@ struct FdWatcher {
   std::function<void(int id)> remove;
 };
 
-// Delivers a message to the program's window of class `className`: gives the message's 32-bit
-// result, or nullopt when the program has no window of that class. `className` and `text` are
+// Delivers a message to the program's window of class `className` and gives the reply: Ok with
+// the message's result, NoSuchWindow when the program has no window of that class, or another
+// status when the message was not delivered (CannotCarry, TooLarge). `className` and `text` are
 // followed by a zero byte (text.data() may be handed on as a zero-terminated text) and stay valid
 // until the handler returns.
-using MessageHandler = std::function<std::optional<int32_t>(
-    std::string_view className, uint16_t message, uint16_t wParam, std::string_view text)>;
+using MessageHandler = std::function<Reply(std::string_view className, uint16_t message,
+                                           uint16_t wParam, std::string_view text)>;
 
 // Whether the program has a window of class `className`.
 using WindowQuery = std::function<bool(std::string_view className)>;
 
+// How long a server waits for its peers, and how many it serves at once.
+struct ServerLimits {
+  // A connection that has not sent a whole request within this many milliseconds of being
+  // accepted, or of its last reply, is closed; while its request runs it is not timed.
+  int idleDeadlineMs = 5000;
+  // A connection beyond this many at once is answered Busy (after the connections whose peers
+  // have gone are let go).
+  size_t maxConnections = 512;
+};
+
 class ChannelServer {
  public:
-  ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow);
+  ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow,
+                ServerLimits limits = {});
   // Stops the server (see Stop).
   ~ChannelServer();
   ChannelServer(const ChannelServer&) = delete;

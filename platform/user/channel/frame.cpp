@@ -141,7 +141,7 @@ DecodeResult DecodeReply(std::span<const uint8_t> bytes, Reply* reply) {
   if (bodyLength != kReplyBodySize) return DecodeResult::Malformed;
   if (bytes.size() < kReplySize) return DecodeResult::Incomplete;
   const uint8_t status = bytes[kHeaderSize];
-  if (status > static_cast<uint8_t>(ReplyStatus::Busy)) return DecodeResult::Malformed;
+  if (status > static_cast<uint8_t>(ReplyStatus::CannotCarry)) return DecodeResult::Malformed;
   reply->status = static_cast<ReplyStatus>(status);
   reply->result = static_cast<int32_t>(GetU32(bytes.data() + kHeaderSize + 1));
   return DecodeResult::Complete;
@@ -163,6 +163,7 @@ const char* ReplyStatusName(ReplyStatus status) {
     case ReplyStatus::TooLarge: return "request too large";
     case ReplyStatus::Refused: return "refused";
     case ReplyStatus::Busy: return "busy";
+    case ReplyStatus::CannotCarry: return "message cannot be carried between programs";
   }
   return "unknown status";
 }

@@ -47,6 +47,9 @@ enum class ReplyStatus : uint8_t {
   TooLarge = 3,      // the request's body is longer than kMaxBodySize; nothing was done
   Refused = 4,       // the peer belongs to another user
   Busy = 5,          // the program cannot take the request now (too many connections, error)
+  CannotCarry = 6,   // the message's parameters cannot cross between programs (its lParam
+                     // would point at a record or a buffer, or its wParam names a handle of
+                     // the sender's); nothing was done
 };
 
 struct Request {

@@ -265,6 +265,53 @@ TEST_P(UsageError, ExitsWith64AndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, UsageError, testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct NameLengthCase {
+  const char* name;
+  size_t dosLength;  // of the whole DOS path of the name
+  bool sent;
+};
+
+// The program opens files by DOS paths of at most 127 bytes; its command names go to 145.
+const NameLengthCase kNameLengthCases[] = {
+    {"LongestThatOpens", 127, true},
+    {"OneByteTooLong", 128, false},
+    {"LongestCommandName", 145, false},
+};
+
+class NameLength : public QorsendTest, public testing::WithParamInterface<NameLengthCase> {};
+
+TEST_P(NameLength, OnlyNamesTheProgramCanOpenAreSent) {
+  StartProgram("0");
+  const std::string prefix = Dos(directory_) + "\\";
+  ASSERT_LT(prefix.size(), GetParam().dosLength);
+  const std::string name(GetParam().dosLength - prefix.size(), 'n');
+  ASSERT_EQ(Dos(directory_ + "/" + name).size(), GetParam().dosLength);
+
+  const Outcome outcome = Run({"compress", name, "a.qz"});
+  if (GetParam().sent) {
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(Messages().size(), 1u);
+  } else {
+    EXPECT_EQ(outcome.exitCode, 64);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find(std::to_string(GetParam().dosLength) + " bytes long as a DOS path"),
+              std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("at most 127"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameLength, testing::ValuesIn(kNameLengthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QorsendTest, ControlCharactersInARefusedNameAreEscaped) {
+  StartProgram("0");
+  const Outcome outcome = Run({"compress", "\x1b[2J" + std::string(200, 'n'), "a.qz"});
+  EXPECT_EQ(outcome.exitCode, 64);
+  EXPECT_NE(outcome.err.find("\\x1B[2J"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos);
+}
+
 TEST_F(QorsendTest, HelpIsPrintedAndSucceeds) {
   const Outcome outcome = Run({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
@@ -283,6 +330,18 @@ TEST_F(QorsendTest, StartLaunchesTarvolkWhenNoneAnswers) {
   EXPECT_EQ(Run({"--start", "close"}).exitCode, 0);
   EXPECT_EQ(LoggedPids().size(), 1u);
   EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(QorsendTest, StartedTarvolkRunsDetachedFromTheCallersTerminalAndOutputs) {
+  ::setenv("QORWIN_TARVOLK", QORSEND_TEST_PROGRAM_PATH, 1);
+  EXPECT_EQ(Run({"--start", "close"}).exitCode, 0);
+  std::istringstream log(ReadFile(LogPath()));
+  std::string first;
+  std::getline(log, first);
+  const pid_t pid = LoggedPids().at(0);
+  const std::string logFile = directory_ + "/run/tarvolk.log";
+  EXPECT_EQ(first, "pid " + std::to_string(pid) + " session " + std::to_string(pid) +
+                       " stdin /dev/null stdout " + logFile + " stderr " + logFile);
 }
 
 struct StartFailureCase {

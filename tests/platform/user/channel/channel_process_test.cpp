@@ -2,13 +2,17 @@
 // belong to another user.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -31,6 +35,34 @@ constexpr uint16_t kCommand = 0x0111;
 constexpr uint16_t kSystemCommand = 0x0112;
 constexpr uid_t kOtherUser = 65534;
 constexpr int32_t kChildResult = 7;
+// Sent to a child program: from then on it may open only wParam descriptors more.
+constexpr uint16_t kLimitDescriptors = 0x0402;
+
+// The limit before LimitDescriptors, put back when the child closes: the sanitizers' own checks
+// at exit need descriptors too.
+rlimit g_descriptorsBefore{};
+
+// Lets the process open only `more` descriptors besides those it has. The gaps below its highest
+// open descriptor are filled first (with /dev/null), so that they do not count as room.
+bool LimitDescriptors(int more) {
+  if (::getrlimit(RLIMIT_NOFILE, &g_descriptorsBefore) != 0) return false;
+  int highest = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    highest = std::max(highest, std::stoi(entry.path().filename().string()));
+  }
+  for (;;) {
+    const int filler = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (filler < 0) return false;
+    if (filler > highest) {
+      ::close(filler);
+      break;
+    }
+  }
+  const rlim_t limit = static_cast<rlim_t>(highest + 1 + more);
+  // Only the soft limit: the old one must come back.
+  const rlimit descriptors{limit, g_descriptorsBefore.rlim_max};
+  return ::setrlimit(RLIMIT_NOFILE, &descriptors) == 0;
+}
 
 bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path));
@@ -47,7 +79,8 @@ struct ChildProgram {
 };
 
 // Starts a program in a child process whose "Tarvolk" window answers every message with
-// kChildResult and a system command with 0. With `runAs`, the child first becomes that user and
+// kChildResult, a system command with 0 and kLimitDescriptors with 1 once LimitDescriptors has
+// been applied. With `runAs`, the child first becomes that user and
 // uses `runtimeDirectory` as its channel directory. Must be called while the test has no other
 // threads.
 ChildProgram StartChildProgram(Ending ending, int exitCode, std::optional<uid_t> runAs = {},
@@ -66,12 +99,14 @@ ChildProgram StartChildProgram(Ending ending, int exitCode, std::optional<uid_t>
     bool closing = false;
     ChannelServer server(
         loop.Watcher(),
-        [&](std::string_view className, uint16_t message, uint16_t,
-            std::string_view) -> std::optional<int32_t> {
-          if (className != "Tarvolk") return std::nullopt;
-          if (message != kSystemCommand) return kChildResult;
+        [&](std::string_view className, uint16_t message, uint16_t wParam,
+            std::string_view) -> Reply {
+          if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
+          if (message == kLimitDescriptors) return Reply{ReplyStatus::Ok, LimitDescriptors(wParam)};
+          if (message != kSystemCommand) return Reply{ReplyStatus::Ok, kChildResult};
+          if (g_descriptorsBefore.rlim_cur != 0) ::setrlimit(RLIMIT_NOFILE, &g_descriptorsBefore);
           closing = true;
-          return 0;
+          return Reply{ReplyStatus::Ok, 0};
         },
         [](std::string_view className) { return className == "Tarvolk"; });
     std::string error;
@@ -139,7 +174,9 @@ TEST_F(ChannelProcessTest, SocketOfAProgramThatDiedIsRemovedByTheNextProgram) {
   ASSERT_TRUE(Exists(child.socketPath));
 
   ServerThread server;
-  server.Start([](std::string_view, uint16_t, uint16_t, std::string_view) { return 5; });
+  server.Start([](std::string_view, uint16_t, uint16_t, std::string_view) {
+    return Reply{ReplyStatus::Ok, 5};
+  });
   ASSERT_TRUE(server.Started()) << server.Error();
   EXPECT_FALSE(Exists(child.socketPath));
   int32_t result = 0;
@@ -153,7 +190,7 @@ TEST_F(ChannelProcessTest, SenderOfAnotherUserIsRefused) {
   ServerThread server;
   server.Start([&](std::string_view, uint16_t, uint16_t, std::string_view) {
     ++calls;
-    return 1;
+    return Reply{ReplyStatus::Ok, 1};
   });
   ASSERT_TRUE(server.Started()) << server.Error();
 
@@ -220,6 +257,43 @@ TEST_F(ChannelProcessTest, ProgramOfAnotherUserIsNotSentTo) {
 
   ::kill(child.pid, SIGKILL);
   WaitForExit(child.pid);
+}
+
+TEST_F(ChannelProcessTest, AProgramOutOfDescriptorsAnswersBusyAndServesWhenSomeAreFree) {
+  constexpr int kRoom = 2;
+  const ChildProgram child = StartChildProgram(Ending::Exit, 0);
+  ASSERT_FALSE(child.socketPath.empty());
+
+  // The connection that sets the limit, and the next ones, take up every descriptor the program
+  // has left; each one after them is answered Busy at once instead of waiting in the queue.
+  std::vector<std::unique_ptr<testing::RawConnection>> holding;
+  for (int i = 0; i < kRoom; ++i) {
+    holding.push_back(std::make_unique<testing::RawConnection>(child.socketPath));
+    const Bytes request = i == 0 ? RequestFrame(kLimitDescriptors, kRoom - 1, "")
+                                 : RequestFrame(kCommand, 1, "");
+    ASSERT_TRUE(holding.back()->Send(request));
+    const std::optional<Reply> reply = holding.back()->ReadReply();
+    ASSERT_TRUE(reply.has_value()) << i;
+    EXPECT_EQ(reply->status, ReplyStatus::Ok) << i;
+    EXPECT_EQ(reply->result, i == 0 ? 1 : kChildResult) << i;
+  }
+  for (int i = 0; i < 3; ++i) {
+    testing::RawConnection refused(child.socketPath);
+    ASSERT_TRUE(refused.Connected());
+    const std::optional<Reply> reply = refused.ReadReply();
+    ASSERT_TRUE(reply.has_value()) << i;
+    EXPECT_EQ(reply->status, ReplyStatus::Busy) << i;
+  }
+
+  holding.clear();
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 1, "", &result, 30000, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, kChildResult);
+  EXPECT_EQ(SendToWindow("Tarvolk", kSystemCommand, 199, "", &result, 30000, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(WaitForExit(child.pid), 0);
 }
 
 }  // namespace

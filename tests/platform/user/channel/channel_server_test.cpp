@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <latch>
 #include <memory>
@@ -33,11 +34,11 @@ struct CountingProgram {
 
   MessageHandler Handler() {
     return [this](std::string_view className, uint16_t, uint16_t wParam,
-                  std::string_view text) -> std::optional<int32_t> {
-      if (className != "Tarvolk") return std::nullopt;
+                  std::string_view text) -> Reply {
+      if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
       ++calls;
       if (text.data()[text.size()] != '\0') textEndsInZero = false;
-      return std::stoi(std::string(text)) * 1000 + wParam;
+      return Reply{ReplyStatus::Ok, std::stoi(std::string(text)) * 1000 + wParam};
     };
   }
 };
@@ -212,11 +213,11 @@ TEST_F(ChannelServerTest, ClientThatLeavesDuringItsRequestDisturbsNothing) {
   MessageHandler counting = program.Handler();
   ServerThread server;
   server.Start([&, counting](std::string_view className, uint16_t message, uint16_t wParam,
-                             std::string_view text) -> std::optional<int32_t> {
+                             std::string_view text) -> Reply {
     if (message == kSlowCommand) {
       handlerStarted.set_value();
       left.wait();
-      return 1;
+      return Reply{ReplyStatus::Ok, 1};
     }
     return counting(className, message, wParam, text);
   });
@@ -327,7 +328,7 @@ class NestingProgram {
 
   MessageHandler Handler() {
     return [this](std::string_view, uint16_t message, uint16_t, std::string_view)
-               -> std::optional<int32_t> {
+               -> Reply {
       ++depth_;
       depthOf_[message] = depth_;
       if (message == 1) {
@@ -336,7 +337,7 @@ class NestingProgram {
       }
       if (message == 2) innerDone_ = true;
       --depth_;
-      return message * 100;
+      return Reply{ReplyStatus::Ok, message * 100};
     };
   }
 
@@ -402,9 +403,9 @@ TEST_F(ChannelServerTest, StoppingInsideAHandlerStillAnswersIt) {
   constexpr uint16_t kStopCommand = 0x0112;
   ServerThread server;
   server.Start([&](std::string_view, uint16_t message, uint16_t, std::string_view)
-                   -> std::optional<int32_t> {
+                   -> Reply {
     if (message == kStopCommand) server.Server().Stop();
-    return 42;
+    return Reply{ReplyStatus::Ok, 42};
   });
   ASSERT_TRUE(server.Started()) << server.Error();
   const std::string path = server.SocketPath();
@@ -419,9 +420,10 @@ TEST_F(ChannelServerTest, StoppingInsideAHandlerStillAnswersIt) {
 }
 
 TEST_F(ChannelServerTest, TooManyIdleConnectionsAreAnsweredBusyAndServingGoesOn) {
+  constexpr size_t kLimit = 256;
   CountingProgram program;
   ServerThread server;
-  server.Start(program.Handler());
+  server.Start(program.Handler(), nullptr, ServerLimits{.idleDeadlineMs = 600000, .maxConnections = kLimit});
   ASSERT_TRUE(server.Started()) << server.Error();
 
   // Each idle connection is accepted only when the server's loop gets to it; a full request on
@@ -440,7 +442,7 @@ TEST_F(ChannelServerTest, TooManyIdleConnectionsAreAnsweredBusyAndServingGoesOn)
     if (answer->status == ReplyStatus::Busy) reply = answer;
   }
   ASSERT_TRUE(reply.has_value()) << "never refused a connection";
-  EXPECT_LE(idle.size(), 300u);
+  EXPECT_LE(idle.size(), kLimit + 32 + 1);
 
   // Once the idle ones have gone, and the server has noticed, requests are taken again.
   idle.clear();
@@ -451,6 +453,187 @@ TEST_F(ChannelServerTest, TooManyIdleConnectionsAreAnsweredBusyAndServingGoesOn)
   }
   EXPECT_EQ(status, ChannelStatus::Ok);
   EXPECT_EQ(result, 2005);
+}
+
+// A program whose message kSlowCommand keeps the server's thread for a while without running
+// the loop, as a long compress does; every other message is counted as CountingProgram does.
+constexpr uint16_t kBlockingCommand = 0x0401;
+
+MessageHandler BlockingFor(std::chrono::milliseconds length, CountingProgram* program,
+                           std::promise<void>* started) {
+  MessageHandler counting = program->Handler();
+  return [=](std::string_view className, uint16_t message, uint16_t wParam,
+             std::string_view text) -> Reply {
+    if (message != kBlockingCommand) return counting(className, message, wParam, text);
+    started->set_value();
+    std::this_thread::sleep_for(length);
+    return Reply{ReplyStatus::Ok, -7};
+  };
+}
+
+constexpr int kShortDeadlineMs = 300;
+
+struct SilenceCase {
+  const char* name;
+  size_t bytesSent;  // of a request frame, before the peer falls silent
+  std::optional<ReplyStatus> expected;  // nullopt: hung up without a word
+};
+
+const SilenceCase kSilenceCases[] = {
+    {"NothingSent", 0, std::nullopt},
+    {"HeaderCutShort", 5, ReplyStatus::Malformed},
+    {"BodyCutShort", 12, ReplyStatus::Malformed},
+};
+
+class SilentPeer : public testing::ChannelTest,
+                   public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(SilentPeer, IsLetGoAfterTheDeadlineAndOthersAreServed) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler(), nullptr, ServerLimits{.idleDeadlineMs = kShortDeadlineMs});
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection silent(server.SocketPath());
+  ASSERT_TRUE(silent.Connected());
+  const Bytes frame = RequestFrame(kCommand, 1, "5");
+  ASSERT_TRUE(silent.Send(Bytes(frame.begin(), frame.begin() + GetParam().bytesSent)));
+  const std::optional<Reply> reply = silent.ReadReply();
+  EXPECT_EQ(reply.has_value(), GetParam().expected.has_value());
+  if (reply && GetParam().expected) {
+    EXPECT_EQ(reply->status, *GetParam().expected);
+  }
+  EXPECT_TRUE(silent.AtEnd());
+  EXPECT_EQ(program.calls, 0);
+
+  int32_t result = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2, "4", &result, 30000), ChannelStatus::Ok);
+  EXPECT_EQ(result, 4002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentPeer, ::testing::ValuesIn(kSilenceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChannelServerTest, APeerBetweenRequestsHasItsDeadlineStartAfresh) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler(), nullptr, ServerLimits{.idleDeadlineMs = kShortDeadlineMs});
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection client(server.SocketPath());
+  // Each request comes within the deadline of the reply before it, though all of them together
+  // take longer than one deadline.
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(client.Send(RequestFrame(kCommand, 0, std::to_string(i))));
+    const std::optional<Reply> reply = client.ReadReply();
+    ASSERT_TRUE(reply.has_value()) << i;
+    EXPECT_EQ(reply->result, i * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShortDeadlineMs / 2));
+  }
+}
+
+TEST_F(ChannelServerTest, ARequestThatWaitedOutALongCommandIsServedNotDropped) {
+  CountingProgram program;
+  std::promise<void> blockingStarted;
+  ServerThread server;
+  server.Start(BlockingFor(std::chrono::milliseconds(4 * kShortDeadlineMs), &program,
+                           &blockingStarted),
+               nullptr, ServerLimits{.idleDeadlineMs = kShortDeadlineMs});
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  // The waiting peer is taken in before the long command starts.
+  RawConnection waiting(server.SocketPath());
+  ASSERT_TRUE(waiting.Send(RequestFrame(kCommand, 1, "1")));
+  ASSERT_TRUE(waiting.ReadReply().has_value());
+
+  RawConnection busy(server.SocketPath());
+  ASSERT_TRUE(busy.Send(RequestFrame(kBlockingCommand, 0, "")));
+  blockingStarted.get_future().wait();
+  // Its deadline passes while the program cannot read it; the request is there in time.
+  ASSERT_TRUE(waiting.Send(RequestFrame(kCommand, 2, "2")));
+
+  const std::optional<Reply> blocked = busy.ReadReply();
+  ASSERT_TRUE(blocked.has_value());
+  EXPECT_EQ(blocked->result, -7);
+  const std::optional<Reply> reply = waiting.ReadReply();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->status, ReplyStatus::Ok);
+  EXPECT_EQ(reply->result, 2002);
+}
+
+TEST_F(ChannelServerTest, ConnectionsWaitingInTheQueueDuringALongCommandAreAllServed) {
+  CountingProgram program;
+  std::promise<void> blockingStarted;
+  ServerThread server;
+  server.Start(BlockingFor(std::chrono::milliseconds(4 * kShortDeadlineMs), &program,
+                           &blockingStarted),
+               nullptr, ServerLimits{.idleDeadlineMs = kShortDeadlineMs, .maxConnections = 8});
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection busy(server.SocketPath());
+  ASSERT_TRUE(busy.Send(RequestFrame(kBlockingCommand, 0, "")));
+  blockingStarted.get_future().wait();
+  // More than the server serves at once arrive while it cannot take them: they wait.
+  constexpr int kWaiting = 8;
+  std::vector<std::future<std::pair<ChannelStatus, int32_t>>> senders;
+  for (int i = 0; i < kWaiting; ++i) {
+    senders.push_back(std::async(std::launch::async, [i] {
+      int32_t result = 0;
+      const ChannelStatus status =
+          SendToWindow("Tarvolk", kCommand, static_cast<uint16_t>(i), "3", &result, 30000);
+      return std::pair{status, result};
+    }));
+  }
+  for (int i = 0; i < kWaiting; ++i) {
+    const auto [status, result] = senders[i].get();
+    EXPECT_EQ(status, ChannelStatus::Ok) << i;
+    EXPECT_EQ(result, 3000 + i) << i;
+  }
+}
+
+TEST_F(ChannelServerTest, APeerThatLeftDuringItsRequestNoLongerCounts) {
+  ServerThread server;
+  NestingProgram program(&server);
+  std::future<void> outerStarted = program.OuterStarted();
+  server.Start(program.Handler(), nullptr, ServerLimits{.maxConnections = 1});
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  {
+    RawConnection leaving(server.SocketPath());
+    ASSERT_TRUE(leaving.Send(RequestFrame(1, 0, "")));
+    outerStarted.wait();
+  }
+  // Message 1 still runs, but its peer has gone: the one place is free for message 2, which
+  // lets message 1 end.
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", 2, 0, "", &result, 30000, &failure), ChannelStatus::Ok)
+      << failure;
+  EXPECT_EQ(result, 200);
+}
+
+TEST_F(ChannelServerTest, ABusyServerIsAskedAgainUntilItHasRoom) {
+  CountingProgram program;
+  ServerThread server;
+  server.Start(program.Handler(), nullptr,
+               ServerLimits{.idleDeadlineMs = 2 * kShortDeadlineMs, .maxConnections = 1});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  RawConnection idle(server.SocketPath());
+  ASSERT_TRUE(idle.Send(RequestFrame(kCommand, 1, "1")));
+  ASSERT_TRUE(idle.ReadReply().has_value());  // taken in, and holding the one place
+
+  // Too short a wait for the idle one to be let go: busy, said so.
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2, "2", &result, kShortDeadlineMs / 3, &failure),
+            ChannelStatus::ChannelFailure);
+  EXPECT_NE(failure.find("busy"), std::string::npos) << failure;
+
+  // Long enough: served once the idle one has been let go.
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 3, "3", &result, 30000, &failure),
+            ChannelStatus::Ok) << failure;
+  EXPECT_EQ(result, 3003);
+  EXPECT_TRUE(idle.AtEnd());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class ServerThread {
  public:
   // Starts the server; Started() tells whether it came up. Without `hasWindow`, the program has
   // a window of class "Tarvolk" only.
-  void Start(MessageHandler onMessage, WindowQuery hasWindow = nullptr) {
+  void Start(MessageHandler onMessage, WindowQuery hasWindow = nullptr, ServerLimits limits = {}) {
     if (!hasWindow) hasWindow = [](std::string_view name) { return name == "Tarvolk"; };
     int wake[2];
     ASSERT_EQ(::pipe2(wake, O_CLOEXEC), 0);
@@ -77,8 +77,8 @@ class ServerThread {
     std::promise<void> started;
     std::future<void> ready = started.get_future();
     thread_ = std::thread([this, &started, onMessage = std::move(onMessage),
-                           hasWindow = std::move(hasWindow)]() mutable {
-      Run(std::move(onMessage), std::move(hasWindow), &started);
+                           hasWindow = std::move(hasWindow), limits]() mutable {
+      Run(std::move(onMessage), std::move(hasWindow), limits, &started);
     });
     ready.wait();
   }
@@ -98,8 +98,9 @@ class ServerThread {
   ChannelServer& Server() { return *server_; }
 
  private:
-  void Run(MessageHandler onMessage, WindowQuery hasWindow, std::promise<void>* started) {
-    ChannelServer server(loop_.Watcher(), std::move(onMessage), std::move(hasWindow));
+  void Run(MessageHandler onMessage, WindowQuery hasWindow, ServerLimits limits,
+           std::promise<void>* started) {
+    ChannelServer server(loop_.Watcher(), std::move(onMessage), std::move(hasWindow), limits);
     server_ = &server;
     started_ = server.Start(&error_);
     socketPath_ = server.SocketPath();

@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UncarriableRequest, testing::ValuesIn(kUncarriab
 TEST(ReplyFrame, RoundTripsEveryStatusAndTheResultsSign) {
   const ReplyStatus statuses[] = {ReplyStatus::Ok, ReplyStatus::NoSuchWindow,
                                   ReplyStatus::Malformed, ReplyStatus::TooLarge,
-                                  ReplyStatus::Refused, ReplyStatus::Busy};
+                                  ReplyStatus::Refused, ReplyStatus::Busy,
+                                  ReplyStatus::CannotCarry};
   const int32_t results[] = {0, 1, -1, INT32_MIN, INT32_MAX, 65520};
   for (ReplyStatus status : statuses) {
     for (int32_t result : results) {
@@ -216,7 +217,7 @@ TEST(ReplyFrame, RoundTripsEveryStatusAndTheResultsSign) {
 
 TEST(ReplyFrame, RejectsUnknownStatusWrongKindAndWrongLength) {
   auto unknownStatus = EncodeReply(Reply{ReplyStatus::Ok, 0});
-  unknownStatus[kHeaderSize] = 6;
+  unknownStatus[kHeaderSize] = static_cast<uint8_t>(ReplyStatus::CannotCarry) + 1;
   Reply reply;
   EXPECT_EQ(DecodeReply(unknownStatus, &reply), DecodeResult::Malformed);
 

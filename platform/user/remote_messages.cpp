@@ -1,0 +1,61 @@
+// The table of messages whose parameters are more than numbers.
+#include "platform/user/remote_messages.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/user/user.h"
+
+namespace qorwin {
+namespace {
+
+struct RemoteMessage {
+  UINT message;
+  RemoteParameters parameters;
+};
+
+constexpr RemoteMessage kRemoteMessages[] = {
+    {WM_NCCREATE, RemoteParameters::Record},           // CREATESTRUCT
+    {WM_CREATE, RemoteParameters::Record},             // CREATESTRUCT
+    {WM_DESTROY, RemoteParameters::WindowLife},
+    {WM_NCDESTROY, RemoteParameters::WindowLife},
+    {WM_SETTEXT, RemoteParameters::ReadText},          // the new window text
+    {WM_GETTEXT, RemoteParameters::OutputBuffer},      // wParam bytes to fill
+    {WM_ERASEBKGND, RemoteParameters::SenderHandle},   // wParam: the device context
+    {WM_CTLCOLOR, RemoteParameters::SenderHandle},     // wParam: the control's device context
+    {WM_WININICHANGE, RemoteParameters::ReadText},     // the section that changed
+    {WM_GETMINMAXINFO, RemoteParameters::Record},      // MINMAXINFO, filled in
+    {WM_ICONERASEBKGND, RemoteParameters::SenderHandle},
+    {WM_DRAWITEM, RemoteParameters::Record},           // DRAWITEMSTRUCT
+    {WM_SETFONT, RemoteParameters::SenderHandle},      // wParam: the font
+    {WM_WINDOWPOSCHANGING, RemoteParameters::Record},  // WINDOWPOS, may be changed
+    {WM_WINDOWPOSCHANGED, RemoteParameters::Record},   // WINDOWPOS
+    {WM_NCCALCSIZE, RemoteParameters::Record},         // rectangles, changed in place
+    {WM_INITDIALOG, RemoteParameters::Record},         // the creator's value, often a pointer
+};
+
+std::vector<WORD>& TextCommands() {
+  static std::vector<WORD> commands;
+  return commands;
+}
+
+}  // namespace
+
+RemoteParameters RemoteParametersOf(UINT message, WPARAM wParam) {
+  if (message == WM_COMMAND) {
+    const std::vector<WORD>& commands = TextCommands();
+    const bool readsText =
+        std::find(commands.begin(), commands.end(), static_cast<WORD>(wParam)) != commands.end();
+    return readsText ? RemoteParameters::ReadText : RemoteParameters::Values;
+  }
+  for (const RemoteMessage& entry : kRemoteMessages) {
+    if (entry.message == message) return entry.parameters;
+  }
+  return RemoteParameters::Values;
+}
+
+void SetRemoteTextCommands(std::span<const WORD> commands) {
+  TextCommands().assign(commands.begin(), commands.end());
+}
+
+}  // namespace qorwin

@@ -1,0 +1,293 @@
+// The program as a Linux program: its help and version, a start refused for an unusable channel
+// directory, the signals that end it, a start in the background whose caller gets its answer,
+// and names that would steer a terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/system/program_processes.h"
+
+namespace tarvolk::system_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramLifecycle : public testing::Test {
+ protected:
+  World world_;
+};
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+struct InformationCase {
+  const char* name;
+  const char* option;
+  const char* start;  // what standard output begins with
+};
+
+const InformationCase kInformationCases[] = {
+    {"Help", "--help", "Usage: tarvolk\n"},
+    {"Version", "--version", "Tarvolk version 2.01\n"},
+};
+
+class InformationOption : public ProgramLifecycle,
+                          public testing::WithParamInterface<InformationCase> {};
+
+TEST_P(InformationOption, IsPrintedBeforeAnythingStarts) {
+  // A channel directory that could not be made: a program that started would end with 255.
+  const std::vector<std::string> environment =
+      world_.Environment({{"QORWIN_RUNTIME_DIR", (world_.root() / "none" / "run").string()}});
+  const ToolResult run = system_test::Run(BuiltExecutable("shell/tarvolk"), {GetParam().option}, environment,
+                             20000);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with(GetParam().start)) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(fs::exists(world_.root() / "none"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InformationOption, testing::ValuesIn(kInformationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramLifecycle, AnyOtherCommandLineStartsTheProgram) {
+  const std::vector<std::string> environment = world_.Environment();
+  const pid_t pid = Spawn(BuiltExecutable("shell/tarvolk"), {"--helpful", "x"}, environment,
+                          {}, {});
+  ASSERT_TRUE(WaitUntil([&] { return world_.Sockets().size() == 1; }, 20000));
+  EXPECT_EQ(system_test::Run(BuiltExecutable("tools/qorsend/qorsend"), {"close"}, environment).exitStatus, 0);
+  EXPECT_EQ(WaitFor(pid, 20000), 0);
+}
+
+struct RuntimeDirectoryCase {
+  const char* name;
+  // Makes the unusable directory under `root`; gives its path.
+  fs::path (*make)(const fs::path& root);
+  const char* fault;
+  bool needsRoot;
+};
+
+const RuntimeDirectoryCase kRuntimeDirectoryCases[] = {
+    {"MissingParent", [](const fs::path& root) { return root / "none" / "run"; },
+     "No such file or directory", false},
+    {"OpenToOthers",
+     [](const fs::path& root) {
+       const fs::path path = root / "open";
+       fs::create_directory(path);
+       chmod(path.c_str(), 0755);
+       return path;
+     },
+     "(mode 0755)", false},
+    {"AnotherUsersDirectory",
+     [](const fs::path& root) {
+       const fs::path path = root / "foreign";
+       fs::create_directory(path);
+       chmod(path.c_str(), 0700);
+       if (chown(path.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
+       return path;
+     },
+     "belongs to uid 65534", true},
+    {"SymbolicLink",
+     [](const fs::path& root) {
+       const fs::path target = root / "target";
+       fs::create_directory(target);
+       chmod(target.c_str(), 0700);
+       fs::create_directory_symlink(target, root / "link");
+       return root / "link";
+     },
+     "is a symbolic link", false},
+    {"PlainFile",
+     [](const fs::path& root) {
+       WriteFile(root / "file", "not a directory");
+       return root / "file";
+     },
+     "is not a directory", false},
+};
+
+class UnusableRuntimeDirectory : public ProgramLifecycle,
+                                 public testing::WithParamInterface<RuntimeDirectoryCase> {};
+
+TEST_P(UnusableRuntimeDirectory, EndsTheStartAtOnceWithAClearMessage) {
+  if (GetParam().needsRoot && geteuid() != 0) GTEST_SKIP() << "needs root to give a directory away";
+  const fs::path directory = GetParam().make(world_.root());
+  RunningProgram program(world_, {{"QORWIN_RUNTIME_DIR", directory.string()}});
+  EXPECT_EQ(program.WaitForExit(20000), 255);
+  const std::string errors = program.ErrorOutput();
+  EXPECT_NE(errors.find("tarvolk: not started: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find(directory.string()), std::string::npos) << errors;
+  EXPECT_NE(errors.find(GetParam().fault), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("waiting for a message"), std::string::npos) << errors;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(directory, ignored)) {
+    EXPECT_NE(entry.path().extension(), ".sock") << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableRuntimeDirectory,
+                         testing::ValuesIn(kRuntimeDirectoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SignalCase {
+  const char* name;
+  int number;
+};
+
+const SignalCase kSignalCases[] = {
+    {"Terminate", SIGTERM},
+    {"Interrupt", SIGINT},
+    {"HangUp", SIGHUP},
+};
+
+class EndingSignal : public ProgramLifecycle, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(EndingSignal, ClosesTheIdleProgramAsACloseRequestDoes) {
+  RunningProgram program(world_);
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+  ASSERT_EQ(kill(program.pid(), GetParam().number), 0);
+  EXPECT_EQ(program.WaitForExit(), 0) << program.ErrorOutput();
+  EXPECT_TRUE(world_.Sockets().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndingSignal, testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramLifecycle, TerminateDuringALongRestoreLetsItEndItsOwnWay) {
+  const fs::path source = world_.driveC() / "big.dat";
+  const fs::path container = world_.driveC() / "big.qz";
+  const fs::path copy = world_.driveC() / "big.out";
+  const std::string data = MixedData(6 << 20, 11);
+  WriteFile(source, data);
+
+  RunningProgram program(world_);
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+  ASSERT_EQ(program.Send({"compress", source.string(), container.string()}).exitStatus, 0);
+
+  const pid_t restore = program.SendAsync({"restore", container.string(), copy.string()}, "restore");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(copy) && fs::file_size(copy) > 0; }, 60000));
+  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+
+  const ToolResult restored = program.CollectAsync(restore, "restore");
+  if (restored.exitStatus == 0) {
+    EXPECT_EQ(std::stol(restored.out), static_cast<long>(data.size()));
+    EXPECT_EQ(ReadFile(copy), data);
+  } else {
+    // The restore ended with its own message.
+    EXPECT_EQ(restored.exitStatus, 1) << restored.err;
+    EXPECT_NE(program.ErrorOutput().find("ファイル"), std::string::npos) << program.ErrorOutput();
+  }
+  EXPECT_EQ(program.WaitForExit(), 0) << program.ErrorOutput();
+  EXPECT_TRUE(world_.Sockets().empty());
+}
+
+// Runs `executable` with its standard output on a pipe, as `$(...)` does, and reads the pipe to
+// its end: gives what was read, or nothing when the pipe was still open after `timeoutMs`.
+std::optional<std::string> OutputThroughPipe(const fs::path& executable,
+                                             const std::vector<std::string>& arguments,
+                                             const std::vector<std::string>& environment,
+                                             int timeoutMs, int* exitStatus) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+  std::vector<std::string> argumentCopies = {executable.string()};
+  argumentCopies.insert(argumentCopies.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : argumentCopies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environmentCopies(environment);
+  std::vector<char*> envp;
+  for (std::string& entry : environmentCopies) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    return std::nullopt;
+  }
+  std::string output;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    pollfd watched{pipeEnds[0], POLLIN, 0};
+    if (poll(&watched, 1, 100) <= 0) continue;
+    char chunk[512];
+    const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
+    if (got > 0) {
+      output.append(chunk, static_cast<size_t>(got));
+    } else {
+      ended = true;
+    }
+  }
+  close(pipeEnds[0]);
+  *exitStatus = WaitFor(pid, ended ? 20000 : 0);
+  if (!ended) return std::nullopt;
+  return output;
+}
+
+TEST_F(ProgramLifecycle, StartedInTheBackgroundItLeavesTheCallersOutputAlone) {
+  const fs::path source = world_.driveC() / "a.txt";
+  const fs::path container = world_.driveC() / "a.qz";
+  WriteFile(source, MixedData(40000, 5));
+  const std::vector<std::string> environment = world_.Environment(
+      {{"QORWIN_TARVOLK", BuiltExecutable("shell/tarvolk").string()}});
+
+  int status = -1;
+  const std::optional<std::string> output =
+      OutputThroughPipe(BuiltExecutable("tools/qorsend/qorsend"),
+                        {"--start", "compress", source.string(), container.string()}, environment,
+                        60000, &status);
+  ASSERT_TRUE(output.has_value()) << "the caller's pipe stayed open";
+  EXPECT_EQ(status, 0) << *output;
+  EXPECT_EQ(*output, std::to_string(fs::file_size(container)) + "\n");
+  EXPECT_TRUE(fs::exists(world_.runtimeDirectory() / "tarvolk.log"));
+
+  // It runs on, detached, until it is closed.
+  ASSERT_EQ(world_.Sockets().size(), 1u);
+  EXPECT_EQ(system_test::Run(BuiltExecutable("tools/qorsend/qorsend"), {"close"}, environment).exitStatus, 0);
+  EXPECT_TRUE(WaitUntil([&] { return world_.Sockets().empty(); }, 20000));
+}
+
+TEST_F(ProgramLifecycle, ControlCharactersInANameReachTheLogEscaped) {
+  RunningProgram program(world_);
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+  // No such container: the program names it in a box, which the headless display logs.
+  const fs::path missing = world_.driveC() / "\x1b[2J\x07gone.qz";
+  const ToolResult sent =
+      program.Send({"restore", missing.string(), (world_.driveC() / "gone.txt").string()});
+  EXPECT_EQ(sent.exitStatus, 1) << sent.err;
+  const std::string log = program.ErrorOutput();
+  EXPECT_NE(log.find("\\x1B[2J\\x07gone.qz"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  EXPECT_EQ(log.find('\x07'), std::string::npos);
+  EXPECT_EQ(program.Send({"close"}).exitStatus, 0);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace tarvolk::system_test
