@@ -75,4 +75,12 @@ void Progress::FollowReadsOf(const std::string& hostPath) {
   });
 }
 
+void Progress::FollowWrites() {
+  if (!wanted_) return;
+  watching_ = true;
+  qorwin::WatchTransfers([this](const qorwin::Transfer& transfer) {
+    if (transfer.write) Advance(static_cast<uint64_t>(transfer.position) + transfer.count);
+  });
+}
+
 }  // namespace qz

@@ -21,7 +21,7 @@ inline constexpr std::chrono::milliseconds kRedrawInterval{250};
 // told). `name` is shown escaped.
 std::string ProgressText(std::string_view name, uint64_t done, uint64_t total, double seconds);
 
-// One piece of work over `total` bytes. Shows nothing unless `wanted` (qz is neither quiet
+// One piece of work over `total` bytes (0: not known yet). Shows nothing unless `wanted` (qz is neither quiet
 // nor verbose: the verbose box log would break the line),
 // standard error is a terminal and `total` is at least kProgressThreshold; then the first
 // Advance draws the line, later ones redraw it at most every kRedrawInterval, and the line is
@@ -46,6 +46,10 @@ class Progress {
   // the program's operations read it through the platform (the file pointer after each read
   // is the bytes done). Ends with the object.
   void FollowReadsOf(const std::string& hostPath);
+
+  // Advances with every write through the platform (the file pointer after it is the bytes
+  // done): the restore writes only the file it restores. Ends with the object.
+  void FollowWrites();
 
  private:
   std::string name_;

@@ -51,7 +51,7 @@ UnpackOutcome UnpackStream(ContainerStream& stream, uint8_t* payload, uint8_t* o
   const tarvolk::ContainerHeader& header = stream.header();
   outcome.checked = tarvolk::ReadCheckMark(header, &outcome.checkValue);
   const uint64_t recordedSize = static_cast<uint64_t>(header.sourceSize);
-  if (progress != nullptr) progress->SetTotalIfUnknown(static_cast<uint64_t>(header.containerSize));
+  if (progress != nullptr) progress->SetTotalIfUnknown(recordedSize);
   uint32_t checkValue = tarvolk::kEmptyCheckValue;
   for (;;) {
     tarvolk::ChunkHeader chunk{};
@@ -83,7 +83,7 @@ UnpackOutcome UnpackStream(ContainerStream& stream, uint8_t* payload, uint8_t* o
       return Refused(outcome, FaultKind::kWriteFailed, "the restored bytes could not be written");
     }
     outcome.restored += static_cast<uint64_t>(length);
-    if (progress != nullptr) progress->Advance(stream.consumed());
+    if (progress != nullptr) progress->Advance(outcome.restored);
   }
   if (outcome.restored != recordedSize) {
     return Refused(outcome, FaultKind::kIncomplete,

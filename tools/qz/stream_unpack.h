@@ -38,7 +38,7 @@ bool DecodePiece(const tarvolk::ChunkHeader& chunk, const uint8_t* payload, uint
 // value can only be checked at the end, after the last piece was handed on). `sink` gives
 // false when it could not take the bytes: the outcome is then kWriteFailed. `payload` and
 // `output` are work areas of kLzssAreaSize bytes. `progress`, when given, advances by the
-// bytes of the container read.
+// bytes restored, of the recorded size.
 UnpackOutcome UnpackStream(ContainerStream& stream, uint8_t* payload, uint8_t* output,
                            const std::function<bool(const uint8_t*, size_t)>& sink,
                            Progress* progress);

@@ -37,8 +37,7 @@ bool TestOne(const Options& options, const std::string& file, std::vector<uint8_
   ContainerStream stream(input.fd(), input.size());
   UnpackOutcome outcome;
   {
-    Progress progress(file == "-" ? "stdin" : file, input.size().value_or(0),
-                      options.verbosity == Verbosity::kNormal);
+    Progress progress(file == "-" ? "stdin" : file, 0, options.verbosity == Verbosity::kNormal);
     outcome = UnpackStream(stream, payload.data(), output.data(),
                            [](const uint8_t*, size_t) { return true; }, &progress);
   }

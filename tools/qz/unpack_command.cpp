@@ -83,10 +83,11 @@ int UnpackNamed(const Options& options, const std::string& containerDos,
   const bool upToDate = RestoreIsUpToDate(containerHost, targetDos);
   int32_t result = 0;
   {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(containerHost, error);
-    Progress progress(target, error ? 0 : size, options.verbosity == Verbosity::kNormal);
-    progress.FollowReadsOf(ResolvedHostPath(containerHost));
+    tarvolk::ContainerHeader header{};
+    const uint64_t recordedSize =
+        ReadHeaderOf(containerHost, &header) && header.sourceSize > 0 ? header.sourceSize : 0;
+    Progress progress(target, recordedSize, options.verbosity == Verbosity::kNormal);
+    progress.FollowWrites();
     if (upToDate && options.force) {
       result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
         return RunUnpack(containerDos, freshDos);
@@ -116,7 +117,7 @@ int UnpackToStandardOutput(const Options& options, const std::string& container)
   std::vector<uint8_t> payload(tarvolk::kLzssAreaSize);
   std::vector<uint8_t> output(tarvolk::kLzssAreaSize);
   ContainerStream stream(input.fd(), input.size());
-  Progress progress(shown, input.size().value_or(0), options.verbosity == Verbosity::kNormal);
+  Progress progress(shown, 0, options.verbosity == Verbosity::kNormal);
   int writeError = 0;
   const UnpackOutcome outcome = UnpackStream(
       stream, payload.data(), output.data(),
