@@ -46,8 +46,8 @@ qz -q unpack notes.txt.qz || fail "qz unpack"
 cmp -s notes.txt original.txt || fail "qz restored other bytes"
 qz test notes.txt.qz | grep -q 'notes.txt.qz: OK' || fail "qz test"
 
-# tarvolk, started by qorsend from beside itself, finds its resources and its font. (Its
-# output goes to a file: a pipe would stay open as long as the program runs.)
+# tarvolk, started by qorsend from beside itself, finds its resources and its font. (qorsend's
+# output goes to a file: a pipe would stay open as long as a program started with it runs.)
 trap 'qorsend close >/dev/null 2>&1 || true' EXIT
 qorsend --start send --class Tarvolk --msg 0 --wparam 0 >"$work/tarvolk.log" 2>&1 \
   || fail "qorsend --start: $(cat "$work/tarvolk.log")"
@@ -59,8 +59,11 @@ cmp -s sent.qz by-qz.qz || fail "tarvolk's container differs from qz's"
 cmp -s back.txt original.txt || fail "tarvolk restored other bytes"
 qorsend restore missing.qz x.txt >/dev/null 2>&1 && fail "a missing container was restored"
 ls "$QORWIN_SNAPSHOTS" | grep -q . || fail "no box was drawn"
-grep -q "cannot be read" "$work/tarvolk.log" && fail "tarvolk: $(cat "$work/tarvolk.log")"
-grep -q "message box" "$work/tarvolk.log" || fail "tarvolk showed no box: $(cat "$work/tarvolk.log")"
+# What tarvolk said: where qorsend's output went, or the log of a detached start in the
+# channel directory.
+said=$(cat "$work/tarvolk.log" "$work/run/tarvolk.log" 2>/dev/null || true)
+case "$said" in *"cannot be read"*) fail "tarvolk: $said" ;; esac
+case "$said" in *"message box"*) ;; *) fail "tarvolk showed no box: $said" ;; esac
 qorsend close >/dev/null || fail "qorsend close"
 trap - EXIT
 # The program is gone once its socket is.
