@@ -94,9 +94,9 @@ ContainerStream::Next ContainerStream::NextChunk(tarvolk::ChunkHeader* chunk, ui
     return Next::kFault;
   }
   if (chunk->payloadLength < 0 || chunk->payloadLength > tarvolk::kLzssAreaSize) {
-    Refuse(FaultKind::kReadFailed,
-           number + ": a payload of " + std::to_string(static_cast<uint32_t>(chunk->payloadLength)) +
-               " bytes, more than a piece of 65520 can need");
+    const auto claimed = static_cast<uint32_t>(chunk->payloadLength);
+    Refuse(FaultKind::kReadFailed, number + ": a payload of " + std::to_string(claimed) +
+                                       " bytes, more than a piece of 65520 can need");
     return Next::kFault;
   }
   const int64_t read = Read(payload, static_cast<size_t>(chunk->payloadLength));

@@ -12,8 +12,7 @@ namespace qz {
 // Work on fewer bytes than this ends before a progress line would help.
 inline constexpr uint64_t kProgressThreshold = 4u << 20;
 
-// The longest time between two redraws and the shortest: a line is drawn at most four times a
-// second.
+// The shortest time between two redraws: the line is drawn at most four times a second.
 inline constexpr std::chrono::milliseconds kRedrawInterval{250};
 
 // The progress text for `done` of `total` bytes of the file `name` after `seconds`:
@@ -21,11 +20,11 @@ inline constexpr std::chrono::milliseconds kRedrawInterval{250};
 // told). `name` is shown escaped.
 std::string ProgressText(std::string_view name, uint64_t done, uint64_t total, double seconds);
 
-// One piece of work over `total` bytes (0: not known yet). Shows nothing unless `wanted` (qz is neither quiet
-// nor verbose: the verbose box log would break the line),
+// One piece of work over `total` bytes (0: not known yet). Shows nothing unless `wanted` (qz
+// is neither quiet nor verbose: the verbose box log would break the line),
 // standard error is a terminal and `total` is at least kProgressThreshold; then the first
-// Advance draws the line, later ones redraw it at most every kRedrawInterval, and the line is
-// cleared when the object goes (also after a failure, before its message).
+// Advance draws the line, later ones redraw it at most every kRedrawInterval, a message line
+// written meanwhile clears it first (tools/qz/console.h), and it is cleared when the object goes.
 class Progress {
  public:
   Progress(std::string name, uint64_t total, bool wanted);

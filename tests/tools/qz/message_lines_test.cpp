@@ -37,7 +37,9 @@ class MessageLineGives : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(MessageLineGives, OneLine) {
   std::vector<qz::ShownName> names;
-  for (const qz::ShownName& name : GetParam().names) names.emplace_back(Cp932(name.first), name.second);
+  for (const qz::ShownName& name : GetParam().names) {
+    names.emplace_back(Cp932(name.first), name.second);
+  }
   EXPECT_EQ(qz::MessageLine(Cp932(GetParam().text), names), GetParam().line);
 }
 
