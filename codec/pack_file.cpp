@@ -4,6 +4,7 @@
 #include "codec/container_format.h"
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
+#include "codec/newer_destination.h"
 #include "codec/operation_steps.h"
 #include "files/safe_destination.h"
 #include "files/slot_table.h"
@@ -56,10 +57,7 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
     sourceDate = DosDateToDecimal(sourceDosDate);
     sourceTime = DosTimeToDecimal(sourceDosTime);
   }
-  if (destinationDate > sourceDate ||
-      (destinationDate == sourceDate && destinationTime >= sourceTime)) {
-    return 0;
-  }
+  if (IsAsNewAs(destinationDate, destinationTime, sourceDate, sourceTime)) return 0;
 
   int16_t sourceSlot = OpenInFreeSlot(source, qorwin::OF_READ);
   if (sourceSlot == kNoSlot) {

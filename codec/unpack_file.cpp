@@ -4,6 +4,7 @@
 #include "codec/container_format.h"
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
+#include "codec/newer_destination.h"
 #include "codec/operation_steps.h"
 #include "codec/pump_messages.h"
 #include "codec/same_file.h"
@@ -81,8 +82,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
   if (destinationDated) {
     const int32_t destinationDate = DosDateToDecimal(destinationDosDate);
     const int32_t destinationTime = DosTimeToDecimal(destinationDosTime);
-    if (destinationDate > header.sourceDate ||
-        (destinationDate == header.sourceDate && destinationTime >= header.sourceTime)) {
+    if (IsAsNewAs(destinationDate, destinationTime, header.sourceDate, header.sourceTime)) {
       CloseSlot(containerSlot);
       return header.sourceSize;
     }

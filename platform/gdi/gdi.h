@@ -10,8 +10,9 @@
 // pure drawing; the user layer and the program both reach them through this header.
 //
 // Platform setting, read from the environment at the first use of text:
-//   QORWIN_FONT  the system font's glyph file (one glyph a line, "XXXX:hex"; default
-//                /usr/share/unifont/unifont_jp.hex). When it cannot be read, every character
+//   QORWIN_FONT  the system font's glyph file (one glyph a line, "XXXX:hex"; default the
+//                build's QORWIN_SYSTEM_FONT, /usr/share/unifont/unifont_jp.hex unless the build
+//                chose another). When it cannot be read, every character
 //                draws as a box and a note goes to stderr once.
 #pragma once
 

@@ -16,7 +16,11 @@
 namespace qorwin::gdi {
 namespace {
 
-constexpr const char* kDefaultFontPath = "/usr/share/unifont/unifont_jp.hex";
+// The build chooses it (QORWIN_SYSTEM_FONT in CMake); Debian's unifont package puts it here.
+#ifndef QORWIN_SYSTEM_FONT
+#define QORWIN_SYSTEM_FONT "/usr/share/unifont/unifont_jp.hex"
+#endif
+constexpr const char* kDefaultFontPath = QORWIN_SYSTEM_FONT;
 
 struct SystemFont {
   bool loaded = false;

@@ -71,6 +71,7 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
     if (read.value == 0) break;
     total += read.value;
   }
+  if (total > 0) detail::TellTransferWatcher(fd, false, static_cast<UINT>(total));
   return static_cast<UINT>(total);
 }
 
@@ -90,9 +91,11 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     host::Result<size_t> written = host::Write(fd, bytes + total, count - total);
     // The disk or the file size limit stopped the write: what was written is reported, so
     // the caller sees a short write.
-    if (!written.ok() || written.value == 0) return total == 0 ? kCountError : static_cast<UINT>(total);
+    if (!written.ok() || written.value == 0) break;
     total += written.value;
   }
+  if (total == 0) return kCountError;
+  detail::TellTransferWatcher(fd, true, static_cast<UINT>(total));
   return static_cast<UINT>(total);
 }
 

@@ -273,6 +273,24 @@ constexpr DWORD WF_ENHANCED = 0x0020;
 DWORD GetWinFlags();
 
 // ---------------------------------------------------------------------------------------------
+// Watching transfers (a platform extension): how a console host shows the progress of an
+// operation that reads and writes through _lread and _lwrite.
+
+// A read or a write by _lread or _lwrite.
+struct Transfer {
+  bool write = false;
+  std::string hostPath;  // the file's host path as the system names it now
+  LONG position = 0;     // the file pointer before the transfer
+  UINT count = 0;        // the bytes asked for; for a watcher, the bytes moved
+  LONG fileSize = 0;
+};
+
+// From now on `watcher` is told of every _lread and _lwrite that moved at least one byte, after
+// it, with the file pointer before it and the bytes moved; an empty function ends that. Costs
+// nothing while no watcher is set.
+void WatchTransfers(std::function<void(const Transfer&)> watcher);
+
+// ---------------------------------------------------------------------------------------------
 // Hooks for tests
 
 // (Named qorwin::testing; a test that says `using namespace qorwin;` writes ::testing:: for
@@ -296,14 +314,7 @@ int LiveGlobalBlocks();
 // The number of file handles open.
 int OpenFileHandles();
 
-// What a read or a write by _lread or _lwrite is about to do.
-struct Transfer {
-  bool write = false;
-  std::string hostPath;  // the file's host path as the system names it now
-  LONG position = 0;     // the file pointer before the transfer
-  UINT count = 0;
-  LONG fileSize = 0;
-};
+using qorwin::Transfer;
 
 // From now on every _lread or _lwrite for which `fails` gives true fails as if the device
 // reported an I/O error (nothing is transferred). An empty function ends the faults.

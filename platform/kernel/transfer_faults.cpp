@@ -1,5 +1,6 @@
 // Injected read and write faults for tests: a device that reports an I/O error is hard to come
-// by, so the file calls ask here before each transfer whether it is to fail.
+// by, so the file calls ask here before each transfer whether it is to fail. A host's watcher
+// is told here after each transfer.
 #include "platform/kernel/transfer_faults.h"
 
 #include <sys/stat.h>
@@ -14,26 +15,48 @@
 namespace qorwin {
 namespace {
 
-std::function<bool(const testing::Transfer&)>& Faults() {
-  static std::function<bool(const testing::Transfer&)> faults;
+std::function<bool(const Transfer&)>& Faults() {
+  static std::function<bool(const Transfer&)> faults;
   return faults;
 }
 
+std::function<void(const Transfer&)>& Watcher() {
+  static std::function<void(const Transfer&)> watcher;
+  return watcher;
+}
+
+// The transfer on `fd` with its file's path and size as they are now.
+Transfer DescribeTransfer(int fd, bool write, UINT count, LONG position) {
+  Transfer transfer;
+  transfer.write = write;
+  transfer.hostPath = host::DescriptorPath(fd).value_or("");
+  transfer.position = position;
+  transfer.count = count;
+  host::Result<struct stat> status = host::FileStatus(fd);
+  transfer.fileSize = status.ok() ? static_cast<LONG>(status.value.st_size) : 0;
+  return transfer;
+}
+
 }  // namespace
+
+void WatchTransfers(std::function<void(const Transfer&)> watcher) {
+  Watcher() = std::move(watcher);
+}
 
 namespace detail {
 
 bool TransferFails(int fd, bool write, UINT count) {
   const auto& fails = Faults();
   if (!fails) return false;
-  testing::Transfer transfer;
-  transfer.write = write;
-  transfer.hostPath = host::DescriptorPath(fd).value_or("");
-  transfer.position = static_cast<LONG>(host::Seek(fd, 0, SEEK_CUR).value);
-  transfer.count = count;
-  host::Result<struct stat> status = host::FileStatus(fd);
-  transfer.fileSize = status.ok() ? static_cast<LONG>(status.value.st_size) : 0;
-  return fails(transfer);
+  const auto position = static_cast<LONG>(host::Seek(fd, 0, SEEK_CUR).value);
+  return fails(DescribeTransfer(fd, write, count, position));
+}
+
+void TellTransferWatcher(int fd, bool write, UINT count) {
+  const auto& watcher = Watcher();
+  if (!watcher) return;
+  const auto after = static_cast<LONG>(host::Seek(fd, 0, SEEK_CUR).value);
+  watcher(DescribeTransfer(fd, write, count, after - static_cast<LONG>(count)));
 }
 
 }  // namespace detail

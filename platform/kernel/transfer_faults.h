@@ -1,4 +1,5 @@
-// Faults that tests ask for in the reads and writes of files by handle. Not a public header.
+// Faults that tests ask for in the reads and writes of files by handle, and the watcher that a
+// host may set over them. Not a public header.
 #pragma once
 
 #include "platform/types.h"
@@ -8,5 +9,9 @@ namespace qorwin::detail {
 // True when the transfer about to be made on descriptor `fd` is to fail, as a test asked
 // (qorwin::testing::FailTransfersWhere). Cheap when no test asked for anything.
 bool TransferFails(int fd, bool write, UINT count);
+
+// Tells the watcher of WatchTransfers, if any, that `count` bytes (at least one) were just read
+// or written on descriptor `fd`, whose file pointer is now past them.
+void TellTransferWatcher(int fd, bool write, UINT count);
 
 }  // namespace qorwin::detail

@@ -251,6 +251,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   const size_t defaultIndex = (style & MB_DEFMASK) >> 8;
   info.defaultButton = info.buttons[defaultIndex < info.buttons.size() ? defaultIndex : 0];
   LogBox(boxCaption, boxText, style, info.buttons);
+  TellBoxListener(BoxShown{boxCaption, boxText, style});
 
   MessageBoxLayout layout =
       DefaultLayout(boxText, boxCaption, style, static_cast<int>(info.buttons.size()));

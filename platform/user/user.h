@@ -934,6 +934,20 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 // Sounds a beep of kind `type` (0 the default beep, or an MB_ICON style); recorded like boxes.
 void MessageBeep(UINT type);
 
+// A message box as it is shown: its caption and text (CP932, a carriage return breaking the
+// line) and its style.
+struct BoxShown {
+  std::string caption;
+  std::string text;
+  UINT style = 0;
+};
+
+// From now on `listener` is told of every message box as it is shown, before it is answered,
+// so that a console host can tell the user in its own words; an empty function ends that.
+// The box is still recorded, logged (unless QORWIN_BOX_LOG=0) and answered as before.
+// (A platform extension.)
+void SetBoxListener(std::function<void(const BoxShown&)> listener);
+
 // ---------------------------------------------------------------------------------------------
 // Resources: strings
 

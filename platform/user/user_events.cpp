@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/printable_text.h"
@@ -16,6 +18,7 @@ namespace {
 struct Records {
   std::vector<testing::UserEvent> events;
   std::optional<std::deque<int>> script;  // nothing: not read from QORWIN_BOX_ANSWERS yet
+  std::function<void(const BoxShown&)> listener;
 };
 
 Records& AllRecords() {
@@ -143,10 +146,20 @@ void MessageBeep(UINT type) {
   NotifyBeep(type);
 }
 
+void SetBoxListener(std::function<void(const BoxShown&)> listener) {
+  AllRecords().listener = std::move(listener);
+}
+
+void TellBoxListener(const BoxShown& box) {
+  const auto& listener = AllRecords().listener;
+  if (listener) listener(box);
+}
+
 void ResetBoxRecords() {
   Records& records = AllRecords();
   records.events.clear();
   records.script.reset();
+  records.listener = nullptr;
 }
 
 namespace testing {

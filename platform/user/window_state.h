@@ -305,6 +305,8 @@ void EnableAfterModal(const std::vector<WORD>& disabled);
 // RecordBoxAnswer fills in the answer afterwards.
 size_t RecordBox(const std::string& caption, const std::string& text, UINT style, HWND owner);
 void RecordBoxAnswer(size_t index, int answer);
+// Tells the listener of SetBoxListener, if any, of a box being shown.
+void TellBoxListener(const BoxShown& box);
 // Logging of boxes and beeps to standard error, unless QORWIN_BOX_LOG=0.
 bool BoxLogEnabled();
 // The UTF-8 form of CP932 bytes for a log line: unconvertible bytes and control characters

@@ -205,5 +205,28 @@ TEST_F(MessageBoxTest, EveryBoxIsLoggedInUtf8WithItsLineBreaks) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// A console host takes each box's text as it is shown, before it is answered; the box is
+// recorded and answered as ever.
+TEST_F(MessageBoxTest, TheBoxListenerIsToldOfEveryBoxBeforeItsAnswer) {
+  std::vector<BoxShown> shown;
+  size_t recordedWhenTold = 0;
+  SetBoxListener([&](const BoxShown& box) {
+    shown.push_back(box);
+    recordedWhenTold = testing::UserEvents().size();
+  });
+  EXPECT_EQ(MessageBox(nullptr, "one\rtwo", "Caption", MB_ICONEXCLAMATION), IDOK);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Caption");
+  EXPECT_EQ(shown[0].text, "one\rtwo");
+  EXPECT_EQ(shown[0].style, MB_ICONEXCLAMATION);
+  ASSERT_EQ(recordedWhenTold, 1u);
+  EXPECT_EQ(testing::UserEvents()[0].answer, IDOK);
+
+  SetBoxListener(nullptr);
+  MessageBox(nullptr, "three", "Caption", MB_OK);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(testing::UserEvents().size(), 2u);
+}
+
 }  // namespace
 }  // namespace qorwin::user_test

@@ -47,11 +47,37 @@ TEST(ContainerListing, DescribesTheExampleContainer) {
             "source date:    1994-03-15 13:45:30 (19940315 134530)\n"
             "payload total:  5 bytes\n"
             "container size: 79 bytes\n"
+            "check value:    none recorded\n"
             "chunks:\n"
             "      #      offset  method      payload       piece\n"
             "      0          64  lzss              5          10\n"
             "chunk count:    1\n"
             "ratio:          790.0% of the source (79 / 10)\n");
+}
+
+TEST(ContainerListing, ShowsTheCheckValueWhenRecorded) {
+  std::vector<uint8_t> bytes = ExampleContainer();
+  tarvolk::ContainerHeader header = tarvolk::ReadContainerHeader(bytes.data());
+  tarvolk::SetCheckMark(header, 0x1234ABCD);
+  tarvolk::WriteContainerHeader(header, bytes.data());
+  const Described described = Describe(bytes);
+  EXPECT_TRUE(described.sound);
+  EXPECT_NE(described.text.find("check value:    0x1234ABCD (CRC-32C of the original bytes)\n"),
+            std::string::npos)
+      << described.text;
+}
+
+TEST(ContainerListing, DescribesTheExampleContainerInJson) {
+  const std::vector<uint8_t> bytes = ExampleContainer();
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  const qz::ContainerSummary summary = qz::SummarizeContainer(in, bytes.size());
+  EXPECT_EQ(qz::DescribeContainerAsJson(summary, "dir/\"x\".qz"),
+            "{\"file\":\"dir/\\\"x\\\".qz\",\"sound\":true,\"fileSize\":79,\"faults\":[],"
+            "\"version\":2,\"sourceName\":\"NOTE.TXT\",\"sourceSize\":10,"
+            "\"sourceDate\":19940315,\"sourceTime\":134530,\"payloadTotal\":5,"
+            "\"containerSize\":79,\"checkValue\":null,"
+            "\"chunks\":[{\"offset\":64,\"method\":\"lzss\",\"payloadLength\":5,"
+            "\"pieceLength\":10}],\"notes\":[],\"strayBytes\":0}");
 }
 
 struct FaultCase {

@@ -1,148 +1,39 @@
-// qz as a person runs it: the built executable as a child process over real files in a fresh
-// temporary directory that the drive table maps as drive C:.
-#include <fcntl.h>
+// qz's pack and unpack as a person runs them: names, several sources, -f, the one-line
+// messages and the full box log, over real files.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/tools/qz/qz_process.h"
+
 namespace {
 
-struct QzRun {
-  int status = -1;  // the exit status, or -1 when the child did not exit
-  std::string out;
-  std::string err;
-};
+using qz_test::Count;
+using qz_test::QzRun;
+using qz_test::QzSetting;
+using qz_test::QzTest;
+using qz_test::Text;
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
-class QzTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* binaryDir = std::getenv("TARVOLK_BINARY_DIR");
-    qz_ = binaryDir != nullptr ? std::string(binaryDir) + "/tools/qz/qz" : std::string(QZ_PATH);
-    ASSERT_EQ(access(qz_.c_str(), X_OK), 0) << qz_;
-    char pattern[] = "/tmp/tarvolk-qz-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code error;
-    std::filesystem::remove_all(root_, error);
-  }
-
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  time_t Modified(const std::string& name) const {
-    struct stat status {};
-    stat(Path(name).c_str(), &status);
-    return status.st_mtime;
-  }
-
-  // Runs qz with `arguments` in the temporary directory, drive C: mapped onto it.
-  QzRun Qz(const std::vector<std::string>& arguments,
-           const std::string& drives = std::string()) const {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-      dup2(outPipe[1], 1);
-      dup2(errPipe[1], 2);
-      close(outPipe[0]);
-      close(errPipe[0]);
-      if (chdir(root_.c_str()) != 0) _exit(126);
-      setenv("QORWIN_DRIVES", drives.empty() ? ("c=" + root_).c_str() : drives.c_str(), 1);
-      unsetenv("QORWIN_BOX_LOG");
-      unsetenv("DISPLAY");
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(qz_.c_str()));
-      for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      execv(qz_.c_str(), argv.data());
-      _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    QzRun run;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-      if (poll(fds, 2, -1) < 0) break;
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
-        if (n <= 0) {
-          close(fds[i].fd);
-          fds[i].fd = -1;
-          --open;
-        } else {
-          (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(n));
-        }
-      }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-  }
-
-  std::string qz_;
-  std::string root_;
-};
-
-std::string Text(size_t size) {
-  std::string text;
-  unsigned state = 7;
-  while (text.size() < size) {
-    state = state * 1103515245u + 12345u;
-    static const char* const kWords[] = {"pack ", "restore ", "piece ", "chunk ", "ring\n"};
-    text += kWords[(state >> 16) % 5];
-  }
-  text.resize(size);
-  return text;
-}
+constexpr time_t kSourceTime = 1000000000;  // 2001-09-09, even seconds
 
 TEST_F(QzTest, PacksRestoresAndDescribes) {
   const std::string original = Text(200000);
   Write("notes.txt", original);
-  // DOS times have even seconds.
-  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, Path("notes.txt").c_str(), times, 0), 0);
+  SetModified("notes.txt", kSourceTime);
 
   const QzRun pack = Qz({"pack", Path("notes.txt"), Path("notes.qz")});
   EXPECT_EQ(pack.status, 0) << pack.err;
-  EXPECT_NE(pack.out.find("packed"), std::string::npos) << pack.out;
-  EXPECT_EQ(pack.err, "");
+  EXPECT_NE(pack.err.find("qz: packed " + Path("notes.txt")), std::string::npos) << pack.err;
+  EXPECT_EQ(pack.out, "");
   EXPECT_EQ(Modified("notes.qz"), Modified("notes.txt"));
 
   // Relative paths are taken from the current directory.
   const QzRun unpack = Qz({"unpack", "notes.qz", "again.txt"});
   EXPECT_EQ(unpack.status, 0) << unpack.err;
-  EXPECT_NE(unpack.out.find("restored"), std::string::npos) << unpack.out;
+  EXPECT_NE(unpack.err.find("qz: restored again.txt from notes.qz"), std::string::npos)
+      << unpack.err;
   EXPECT_EQ(Read("again.txt"), original);
   EXPECT_EQ(Modified("again.txt"), Modified("notes.txt"));
 
@@ -161,25 +52,44 @@ TEST_F(QzTest, SaysWhenThereIsNothingToDo) {
 
   const QzRun pack = Qz({"pack", "a.txt", "a.qz"});
   EXPECT_EQ(pack.status, 0);
-  EXPECT_NE(pack.out.find("up to date"), std::string::npos) << pack.out;
-  EXPECT_EQ(pack.err, "");
+  EXPECT_EQ(pack.err, "qz: a.qz is up to date (as new as a.txt); nothing to do\n");
   const QzRun unpack = Qz({"unpack", "a.qz", "b.txt"});
   EXPECT_EQ(unpack.status, 0);
-  EXPECT_NE(unpack.out.find("up to date"), std::string::npos) << unpack.out;
-  EXPECT_EQ(unpack.err, "");
+  EXPECT_EQ(unpack.err,
+            "qz: b.txt is up to date (as new as the date recorded in a.qz); nothing to do\n");
 }
 
 TEST_F(QzTest, MissingSourceIsAFailure) {
   const QzRun run = Qz({"pack", "none.txt", "none.qz"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("none.txt: no such file"), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(Path("none.qz")));
+  EXPECT_FALSE(Exists("none.qz"));
 }
 
-// The program's messages reach standard error once each, in UTF-8, with their caption.
-TEST_F(QzTest, ProgramMessagesArePrintedOnceEach) {
+// Each box of the program is one line: "qz: ", its text with its line break as a blank, and
+// the path as typed where the box names the DOS path.
+TEST_F(QzTest, EachMessageIsOneLineNamingThePathAsTyped) {
   Write("bad.qz", "QZ but not a container at all, and far too short for one");
   const QzRun notContainer = Qz({"unpack", "bad.qz", "out.txt"});
+  EXPECT_EQ(notContainer.status, 1);
+  EXPECT_EQ(notContainer.err, "qz: ファイル bad.qz は、 Tarvolk の圧縮ファイルじゃないわ。\n");
+  EXPECT_EQ(notContainer.out, "");
+
+  Write("a.txt", Text(100));
+  std::filesystem::create_directory(Path("dir.qz"));
+  const QzRun created = Qz({"pack", "./a.txt", "dir.qz"});
+  EXPECT_EQ(created.status, 1);
+  EXPECT_EQ(Count(created.err, "\n"), 1u) << created.err;
+  EXPECT_NE(created.err.find("qz: "), std::string::npos) << created.err;
+  EXPECT_NE(created.err.find("dir.qz"), std::string::npos) << created.err;
+  EXPECT_EQ(created.err.find("C:\\"), std::string::npos) << created.err;
+  EXPECT_NE(created.err.find("の作成に失敗しちゃった。"), std::string::npos) << created.err;
+}
+
+// -v: the platform's full log of every box, once each, in UTF-8 with its caption and beep.
+TEST_F(QzTest, VerboseShowsTheFullBoxLog) {
+  Write("bad.qz", "QZ but not a container at all, and far too short for one");
+  const QzRun notContainer = Qz({"unpack", "-v", "bad.qz", "out.txt"});
   EXPECT_EQ(notContainer.status, 1);
   EXPECT_EQ(Count(notContainer.err, "Tarvolk の圧縮ファイルじゃないわ。"), 1u) << notContainer.err;
   EXPECT_EQ(Count(notContainer.err, "message box \"Tarvolk\" (exclamation, OK):"), 1u)
@@ -189,11 +99,24 @@ TEST_F(QzTest, ProgramMessagesArePrintedOnceEach) {
 
   Write("a.txt", Text(100));
   std::filesystem::create_directory(Path("dir.qz"));
-  const QzRun created = Qz({"pack", "a.txt", "dir.qz"});
+  const QzRun created = Qz({"pack", "--verbose", "a.txt", "dir.qz"});
   EXPECT_EQ(created.status, 1);
   EXPECT_EQ(Count(created.err, "の作成に失敗しちゃった。"), 1u) << created.err;
   EXPECT_EQ(Count(created.err, "C:\\dir.qz"), 1u) << created.err;
   EXPECT_EQ(Count(created.err, "message box"), 2u) << "the box and its answer: " << created.err;
+}
+
+// -q: nothing on success or when there is nothing to do, but every failure still.
+TEST_F(QzTest, QuietSaysOnlyWhatFailed) {
+  Write("a.txt", Text(1000));
+  const QzRun pack = Qz({"-q", "pack", "a.txt"});
+  EXPECT_EQ(pack.status, 0);
+  EXPECT_EQ(pack.err, "");
+  EXPECT_EQ(Qz({"pack", "--quiet", "a.txt"}).err, "");
+  Write("bad.qz", "QZ but not a container");
+  const QzRun failed = Qz({"unpack", "-q", "bad.qz", "out.txt"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(Count(failed.err, "qz: "), 1u) << failed.err;
 }
 
 TEST_F(QzTest, InfoOnADamagedContainerFails) {
@@ -210,15 +133,187 @@ TEST_F(QzTest, InfoOnADamagedContainerFails) {
 TEST_F(QzTest, PathOffTheDriveTableIsAFailure) {
   std::filesystem::create_directory(Path("mapped"));
   Write("a.txt", Text(100));
-  const QzRun run = Qz({"pack", Path("a.txt"), Path("mapped/a.qz")}, "c=" + Path("mapped"));
+  QzSetting setting;
+  setting.drives = "c=" + Path("mapped");
+  const QzRun run = Qz({"pack", Path("a.txt"), Path("mapped/a.qz")}, setting);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("not on a drive of the drive table"), std::string::npos) << run.err;
+}
+
+// Names as gzip users expect them: SRC.qz, and back without the suffix.
+TEST_F(QzTest, DefaultNamesAddAndTakeAwayTheSuffix) {
+  const std::string original = Text(70000);
+  Write("report.txt", original);
+  SetModified("report.txt", kSourceTime);
+  const QzRun pack = Qz({"pack", "report.txt"});
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  ASSERT_TRUE(Exists("report.txt.qz"));
+  std::filesystem::rename(Path("report.txt"), Path("original.txt"));
+
+  const QzRun unpack = Qz({"unpack", "report.txt.qz"});
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_EQ(Read("report.txt"), original);
+  EXPECT_EQ(Modified("report.txt"), kSourceTime);
+  EXPECT_TRUE(Exists("report.txt.qz")) << "sources are kept";
+
+  // In any case, and in a directory: the name stays beside the container.
+  std::filesystem::create_directory(Path("sub"));
+  std::filesystem::copy_file(Path("report.txt.qz"), Path("sub/COPY.QZ"));
+  ASSERT_EQ(Qz({"unpack", "sub/COPY.QZ"}).status, 0);
+  EXPECT_EQ(Read("sub/COPY"), original);
+}
+
+// A container without the suffix restores to the name recorded in it, beside it.
+TEST_F(QzTest, WithoutTheSuffixTheRecordedNameIsUsed) {
+  const std::string original = Text(5000);
+  std::filesystem::create_directory(Path("in"));
+  Write("in/日本語.txt", original);
+  ASSERT_EQ(Qz({"pack", "in/日本語.txt", "in/packed"}).status, 0);
+  std::filesystem::remove(Path("in/日本語.txt"));
+  const QzRun unpack = Qz({"unpack", "in/packed"});
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_EQ(Read("in/日本語.txt"), original);
+  EXPECT_NE(unpack.err.find("restored in/日本語.txt from in/packed"), std::string::npos)
+      << unpack.err;
+}
+
+// A recorded name that could lead out of the container's directory is refused, writing nothing.
+struct RecordedNameCase {
+  const char* name;
+  std::string recorded;  // the bytes put into the name field
+  const char* why;
+};
+
+class QzRecordedNames : public QzTest, public ::testing::WithParamInterface<RecordedNameCase> {};
+
+TEST_P(QzRecordedNames, AreRefusedUnlessPlain) {
+  Write("a.txt", Text(3000));
+  ASSERT_EQ(Qz({"pack", "a.txt", "packed"}).status, 0);
+  std::string container = Read("packed");
+  // The name field: 16 bytes from offset 16, zero-terminated.
+  std::string field = GetParam().recorded;
+  field.resize(16, '\0');
+  container.replace(16, 16, field);
+  Write("packed", container);
+  const std::vector<std::string> before = Names();
+
+  const QzRun unpack = Qz({"unpack", "packed"});
+  EXPECT_EQ(unpack.status, 1);
+  EXPECT_NE(unpack.err.find("qz: packed: "), std::string::npos) << unpack.err;
+  EXPECT_NE(unpack.err.find(GetParam().why), std::string::npos) << unpack.err;
+  EXPECT_NE(unpack.err.find("give DST"), std::string::npos) << unpack.err;
+  EXPECT_EQ(Names(), before);
+  EXPECT_FALSE(std::filesystem::exists(Path("../etc")));
+}
+
+const RecordedNameCase kRecordedNameCases[] = {
+    {"ParentDirectory", "..", "is not a plain file name"},
+    {"Dot", ".", "is not a plain file name"},
+    {"SlashPath", "../../etc/x", "is not a plain file name"},
+    {"AbsolutePath", "/etc/passwd", "is not a plain file name"},
+    {"BackslashPath", "..\\x", "is not a plain file name"},
+    {"DriveName", "C:NOTE.TXT", "is not a plain file name"},
+    {"ControlCharacter", "a\x1b[2Jb", "is not a plain file name"},
+    {"Empty", "", "records no file name"},
+    {"NoShiftJisReading", "\x81", "has no Shift-JIS reading"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, QzRecordedNames, ::testing::ValuesIn(kRecordedNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// -m: every name a source, each to its default name; a failure in the middle is reported and
+// the rest is done; the exit status tells that something failed.
+TEST_F(QzTest, SeveralSourcesGoOnAfterAFailure) {
+  Write("one.txt", Text(1000));
+  Write("three.txt", Text(3000));
+  const QzRun pack = Qz({"pack", "-m", "one.txt", "two.txt", "three.txt"});
+  EXPECT_EQ(pack.status, 1);
+  EXPECT_TRUE(Exists("one.txt.qz"));
+  EXPECT_FALSE(Exists("two.txt.qz"));
+  EXPECT_TRUE(Exists("three.txt.qz"));
+  EXPECT_NE(pack.err.find("two.txt: no such file"), std::string::npos) << pack.err;
+  EXPECT_LT(pack.err.find("one.txt"), pack.err.find("two.txt"));
+  EXPECT_LT(pack.err.find("two.txt"), pack.err.find("three.txt"));
+
+  std::filesystem::remove(Path("one.txt"));
+  std::filesystem::remove(Path("three.txt"));
+  Write("two.txt.qz", "not a container");
+  const QzRun unpack = Qz({"unpack", "--multiple", "one.txt.qz", "two.txt.qz", "three.txt.qz"});
+  EXPECT_EQ(unpack.status, 1);
+  EXPECT_EQ(Read("one.txt"), Text(1000));
+  EXPECT_EQ(Read("three.txt"), Text(3000));
+  EXPECT_FALSE(Exists("two.txt"));
+  EXPECT_NE(unpack.err.find("two.txt.qz は、"), std::string::npos) << unpack.err;
+
+  const QzRun allGood = Qz({"unpack", "-mf", "one.txt.qz", "three.txt.qz"});
+  EXPECT_EQ(allGood.status, 0) << allGood.err;
+}
+
+// -f does the work although the destination is as new as its original, and replaces it whole,
+// with its permission bits; without -f the destination is left alone.
+TEST_F(QzTest, ForceRedoesAnUpToDateDestination) {
+  Write("a.txt", Text(20000));
+  SetModified("a.txt", kSourceTime);
+  ASSERT_EQ(Qz({"pack", "a.txt"}).status, 0);
+  const std::string container = Read("a.txt.qz");
+  // A destination newer than the source, holding something else.
+  Write("a.txt.qz", "something else");
+  SetModified("a.txt.qz", kSourceTime + 100);
+  std::filesystem::permissions(Path("a.txt.qz"), std::filesystem::perms(0640));
+  EXPECT_EQ(Qz({"pack", "a.txt"}).status, 0);
+  EXPECT_EQ(Read("a.txt.qz"), "something else");
+
+  const QzRun forced = Qz({"pack", "-f", "a.txt"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.err.find("packed a.txt into a.txt.qz"), std::string::npos) << forced.err;
+  EXPECT_EQ(Read("a.txt.qz"), container);
+  EXPECT_EQ(Modified("a.txt.qz"), kSourceTime);
+  EXPECT_EQ(std::filesystem::status(Path("a.txt.qz")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640));
+
+  Write("a.txt", "restore me over this");
+  SetModified("a.txt", kSourceTime + 100);
+  EXPECT_EQ(Qz({"unpack", "a.txt.qz"}).status, 0);
+  EXPECT_EQ(Read("a.txt"), "restore me over this");
+  const QzRun restored = Qz({"unpack", "--force", "a.txt.qz"});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(Read("a.txt"), Text(20000));
+  EXPECT_EQ(Modified("a.txt"), kSourceTime);
+  // Nothing of qz's own is left.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "a.txt.qz"}));
+}
+
+// A forced command that fails leaves the destination as it was.
+TEST_F(QzTest, AFailedForcedRestoreKeepsTheDestination) {
+  Write("a.txt", Text(20000));
+  ASSERT_EQ(Qz({"pack", "a.txt"}).status, 0);
+  std::string container = Read("a.txt.qz");
+  container[200] ^= 0x10;  // in the first payload
+  Write("a.txt.qz", container);
+  Write("a.txt", "keep me");
+  SetModified("a.txt", time(nullptr) + 1000);
+  const QzRun forced = Qz({"unpack", "-f", "a.txt.qz"});
+  EXPECT_EQ(forced.status, 1);
+  EXPECT_NE(forced.err.find("a.txt.qz"), std::string::npos) << forced.err;
+  EXPECT_EQ(Read("a.txt"), "keep me");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "a.txt.qz"}));
+}
+
+TEST_F(QzTest, KeepIsAccepted) {
+  Write("a.txt", Text(1000));
+  const QzRun pack = Qz({"pack", "-k", "a.txt"});
+  EXPECT_EQ(pack.status, 0) << pack.err;
+  EXPECT_TRUE(Exists("a.txt"));
+  EXPECT_TRUE(Exists("a.txt.qz"));
+  EXPECT_EQ(Qz({"--keep", "-d", "a.txt.qz", "b.txt"}).status, 0);
+  EXPECT_EQ(Read("b.txt"), Text(1000));
 }
 
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
   int status;
+  const char* says;  // a part of what is printed (standard output for 0, else standard error)
 };
 
 class QzUsage : public QzTest, public ::testing::WithParamInterface<UsageCase> {};
@@ -227,19 +322,36 @@ TEST_P(QzUsage, ExitsWithItsStatus) {
   const QzRun run = Qz(GetParam().arguments);
   EXPECT_EQ(run.status, GetParam().status) << run.err;
   if (GetParam().status == 0) {
-    EXPECT_NE(run.out.find("Usage: qz pack SRC DST"), std::string::npos);
+    EXPECT_NE(run.out.find(GetParam().says), std::string::npos) << run.out;
   } else {
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Try 'qz --help'."), std::string::npos) << run.err;
   }
 }
 
 const UsageCase kUsageCases[] = {
-    {"Help", {"--help"}, 0},
-    {"Nothing", {}, 64},
-    {"UnknownCommand", {"squeeze", "a", "b"}, 64},
-    {"PackWithOneName", {"pack", "a"}, 64},
-    {"UnpackWithThreeNames", {"unpack", "a", "b", "c"}, 64},
-    {"InfoWithoutAName", {"info"}, 64},
+    {"Help", {"--help"}, 0, "Usage: qz pack [-cfkmqv] SRC [DST]"},
+    {"HelpListsEveryOption", {"-h"}, 0, "--json"},
+    {"HelpAfterACommand", {"pack", "--help"}, 0, "qz test"},
+    {"Version", {"--version"}, 0, "qz 1."},
+    {"ShortVersion", {"-V"}, 0, "qz 1."},
+    {"Nothing", {}, 64, "no command given"},
+    {"UnknownCommand", {"squeeze", "a", "b"}, 64, "unknown command 'squeeze'"},
+    {"UnknownShortOption", {"pack", "-x", "a"}, 64, "unknown option '-x'"},
+    {"UnknownJoinedOption", {"pack", "-cfy", "a"}, 64, "unknown option '-y'"},
+    {"UnknownLongOption", {"pack", "--fast", "a"}, 64, "unknown option '--fast'"},
+    {"PackWithoutAName", {"pack"}, 64, "pack takes SRC"},
+    {"PackWithThreeNames", {"pack", "a", "b", "c"}, 64, "at most one DST"},
+    {"UnpackWithThreeNames", {"unpack", "a", "b", "c"}, 64, "at most one DST"},
+    {"StdoutWithADestination", {"pack", "-c", "a", "b"}, 64, "option '-c'"},
+    {"StdoutPackingSeveral", {"pack", "-m", "--stdout", "a", "b"}, 64, "option '--stdout'"},
+    {"InfoWithoutAName", {"info"}, 64, "info takes at least one FILE"},
+    {"TestWithoutAName", {"test"}, 64, "test takes at least one FILE"},
+    {"JsonForPack", {"pack", "--json", "a"}, 64, "option '--json' goes with info only"},
+    {"StdoutForTest", {"test", "-c", "a"}, 64, "option '-c' goes with pack and unpack only"},
+    {"ForceForInfo", {"info", "--force", "a"}, 64, "option '--force'"},
+    {"TwoCommands", {"pack", "-d", "a"}, 64, "'-d': a second command after 'pack'"},
+    {"PackFromStandardInput", {"pack", "-"}, 64, "pack reads a file, not standard input"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, QzUsage, ::testing::ValuesIn(kUsageCases),

@@ -1,0 +1,3 @@
+if(TARGET qz_core)
+  tarvolk_add_fuzzer(stream_restore SOURCE stream_restore.cpp LIBS qz_core)
+endif()

@@ -1,0 +1,75 @@
+// The watcher a console host sets over _lread and _lwrite: told of every transfer that moved
+// bytes, with the file, the position before it and the bytes moved; never of a failed one.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/platform/kernel/kernel_fixture.h"
+
+namespace qorwin_test {
+namespace {
+
+using qorwin::HFILE;
+using qorwin::OFSTRUCT;
+using qorwin::Transfer;
+
+class TransferWatchTest : public KernelFixture {
+ protected:
+  void TearDown() override {
+    qorwin::WatchTransfers(nullptr);
+    qorwin::testing::FailTransfersWhere(nullptr);
+    KernelFixture::TearDown();
+  }
+};
+
+TEST_F(TransferWatchTest, EveryReadAndWriteIsTold) {
+  WriteHostFile("c/ten.bin", "0123456789");
+  std::vector<Transfer> seen;
+  qorwin::WatchTransfers([&](const Transfer& transfer) { seen.push_back(transfer); });
+  OFSTRUCT info;
+  const HFILE file = qorwin::OpenFile("C:\\TEN.BIN", &info, qorwin::OF_READWRITE);
+  ASSERT_NE(file, qorwin::HFILE_ERROR);
+  char buffer[16];
+  EXPECT_EQ(qorwin::_lread(file, buffer, 4), 4u);
+  EXPECT_EQ(qorwin::_lread(file, buffer, 16), 6u);
+  EXPECT_EQ(qorwin::_lread(file, buffer, 16), 0u);  // the end moves nothing
+  EXPECT_EQ(qorwin::_lwrite(file, "ab", 2), 2u);
+  qorwin::_lclose(file);
+
+  ASSERT_EQ(seen.size(), 3u);
+  const std::string path = std::filesystem::canonical(Host("c/ten.bin")).string();
+  EXPECT_FALSE(seen[0].write);
+  EXPECT_EQ(seen[0].hostPath, path);
+  EXPECT_EQ(seen[0].position, 0);
+  EXPECT_EQ(seen[0].count, 4u);
+  EXPECT_EQ(seen[1].position, 4);
+  EXPECT_EQ(seen[1].count, 6u);
+  EXPECT_TRUE(seen[2].write);
+  EXPECT_EQ(seen[2].position, 10);
+  EXPECT_EQ(seen[2].count, 2u);
+  EXPECT_EQ(seen[2].fileSize, 12);
+
+  // An empty function ends the watching.
+  qorwin::WatchTransfers(nullptr);
+  const HFILE again = qorwin::OpenFile("C:\\TEN.BIN", &info, qorwin::OF_READ);
+  EXPECT_EQ(qorwin::_lread(again, buffer, 4), 4u);
+  qorwin::_lclose(again);
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(TransferWatchTest, AFailedTransferIsNotTold) {
+  WriteHostFile("c/ten.bin", "0123456789");
+  int seen = 0;
+  qorwin::WatchTransfers([&](const Transfer&) { ++seen; });
+  qorwin::testing::FailTransfersWhere([](const Transfer&) { return true; });
+  OFSTRUCT info;
+  const HFILE file = qorwin::OpenFile("C:\\TEN.BIN", &info, qorwin::OF_READWRITE);
+  char buffer[4];
+  EXPECT_EQ(qorwin::_lread(file, buffer, 4), 0xFFFFu);
+  EXPECT_EQ(qorwin::_lwrite(file, "ab", 2), 0xFFFFu);
+  qorwin::_lclose(file);
+  EXPECT_EQ(seen, 0);
+}
+
+}  // namespace
+}  // namespace qorwin_test

@@ -1,0 +1,75 @@
+// qz as a person runs it: the built executable as a child process over real files in a fresh
+// temporary directory that the drive table maps as drive C:, with its standard streams on
+// pipes, a file, or a real terminal (a pseudo-terminal).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qz_test {
+
+struct QzRun {
+  int status = -1;  // the exit status, or -1 when the child did not exit
+  std::string out;
+  std::string err;
+};
+
+// How a run's streams and settings are laid.
+struct QzSetting {
+  std::string input;               // written to standard input through a pipe
+  std::string drives;              // QORWIN_DRIVES; empty: C: is the temporary directory
+  bool errorToFile = false;        // standard error to a file (read back into `err`)
+  std::vector<std::pair<std::string, std::string>> environment;  // more variables
+};
+
+// What a run on a terminal showed: everything the child wrote to it, in order.
+struct TerminalRun {
+  int status = -1;
+  std::string screen;
+};
+
+// Pseudo-random text that packs well, the same for every `size`.
+std::string Text(size_t size);
+// Pseudo-random bytes that do not pack at all.
+std::string Noise(size_t size, unsigned seed);
+
+// How many times `part` occurs in `text`.
+size_t Count(const std::string& text, const std::string& part);
+
+class QzTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  time_t Modified(const std::string& name) const;
+  // Sets the file's last-write time (even seconds, as DOS times are).
+  void SetModified(const std::string& name, time_t when) const;
+  // The names in the temporary directory, sorted (the drive's Windows folder left out).
+  std::vector<std::string> Names() const;
+
+  // Runs qz with `arguments` in the temporary directory.
+  QzRun Qz(const std::vector<std::string>& arguments, const QzSetting& setting = {}) const;
+
+  // Runs qz with `arguments` with its standard output and standard error on one terminal
+  // (and standard input from /dev/null), or with only standard error on it when `outputTo`
+  // names a file for standard output.
+  TerminalRun QzOnTerminal(const std::vector<std::string>& arguments,
+                           const std::string& outputTo = "") const;
+
+  std::string qz_;
+  std::string root_;
+
+ private:
+  void PrepareChild(const QzSetting& setting) const;
+  [[noreturn]] void ExecQz(const std::vector<std::string>& arguments) const;
+};
+
+}  // namespace qz_test

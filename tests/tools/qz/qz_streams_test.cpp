@@ -1,0 +1,135 @@
+// qz with pipes: -c writes the container or the restored bytes to standard output, '-' reads a
+// container from standard input; both give exactly the bytes of the file forms.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/tools/qz/qz_process.h"
+
+namespace {
+
+using qz_test::Noise;
+using qz_test::QzRun;
+using qz_test::QzSetting;
+using qz_test::QzTest;
+using qz_test::Text;
+
+struct Sample {
+  const char* name;
+  std::string bytes;
+};
+
+class QzStreams : public QzTest, public ::testing::WithParamInterface<Sample> {
+ protected:
+  // The file forms first: the container and the restored file of "sample".
+  void SetUp() override {
+    QzTest::SetUp();
+    Write("sample", GetParam().bytes);
+    SetModified("sample", 1000000000);
+    ASSERT_EQ(Qz({"pack", "sample", "sample.qz"}).status, 0);
+    container_ = Read("sample.qz");
+  }
+  std::string container_;
+};
+
+TEST_P(QzStreams, PackToStandardOutputGivesTheFileFormsBytes) {
+  const QzRun run = Qz({"pack", "-c", "sample"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, container_);
+  // Its scratch file is gone, and nothing else was made.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"sample", "sample.qz"}));
+}
+
+TEST_P(QzStreams, UnpackToStandardOutputGivesTheOriginal) {
+  const QzRun run = Qz({"unpack", "--stdout", "sample.qz"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().bytes);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_P(QzStreams, UnpackFromStandardInputToStandardOutput) {
+  QzSetting setting;
+  setting.input = container_;
+  const QzRun run = Qz({"unpack", "-"}, setting);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().bytes);
+  const QzRun withC = Qz({"unpack", "-c", "-"}, setting);
+  EXPECT_EQ(withC.out, GetParam().bytes);
+}
+
+TEST_P(QzStreams, UnpackFromStandardInputIntoAFile) {
+  QzSetting setting;
+  setting.input = container_;
+  const QzRun run = Qz({"unpack", "-", "restored"}, setting);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("restored restored from stdin"), std::string::npos) << run.err;
+  EXPECT_EQ(Read("restored"), GetParam().bytes);
+  EXPECT_EQ(Modified("restored"), 1000000000);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"restored", "sample", "sample.qz"}));
+  // The restore's rule holds for a container on standard input too.
+  const QzRun again = Qz({"unpack", "-", "restored"}, setting);
+  EXPECT_NE(again.err.find("up to date"), std::string::npos) << again.err;
+}
+
+TEST_P(QzStreams, PackPipedIntoUnpackGivesTheOriginal) {
+  const QzRun pack = Qz({"pack", "-c", "sample"});
+  QzSetting setting;
+  setting.input = pack.out;
+  const QzRun unpack = Qz({"unpack", "-c", "-"}, setting);
+  EXPECT_EQ(unpack.out, GetParam().bytes);
+}
+
+const Sample kSamples[] = {
+    {"Empty", ""},
+    {"OneByte", "x"},
+    {"Text", Text(300000)},
+    {"Noise", Noise(140000, 5)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Samples, QzStreams, ::testing::ValuesIn(kSamples),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged container on standard input is refused with the restore's message naming stdin.
+TEST_F(QzTest, DamagedStandardInputIsRefused) {
+  Write("a", Text(100000));
+  ASSERT_EQ(Qz({"pack", "a"}).status, 0);
+  QzSetting cut;
+  const std::string whole = Read("a.qz");
+  cut.input = whole.substr(0, whole.size() / 2);
+  const QzRun toOutput = Qz({"unpack", "-"}, cut);
+  EXPECT_EQ(toOutput.status, 1);
+  EXPECT_NE(toOutput.err.find("qz: ファイル stdin "), std::string::npos) << toOutput.err;
+  const QzRun toFile = Qz({"unpack", "-", "out"}, cut);
+  EXPECT_EQ(toFile.status, 1);
+  EXPECT_NE(toFile.err.find("ファイル stdin は、"), std::string::npos) << toFile.err;
+  EXPECT_FALSE(Exists("out"));
+
+  QzSetting flipped;
+  flipped.input = Read("a.qz");
+  flipped.input[flipped.input.size() - 10] ^= 0x01;
+  const QzRun flippedRun = Qz({"unpack", "-c", "-"}, flipped);
+  EXPECT_EQ(flippedRun.status, 1);
+  EXPECT_NE(flippedRun.err.find("stdin"), std::string::npos) << flippedRun.err;
+}
+
+// A container is never written to a terminal; restored bytes and lines are another matter.
+TEST_F(QzTest, AContainerIsNotWrittenToATerminal) {
+  Write("a", Text(1000));
+  const qz_test::TerminalRun run = QzOnTerminal({"pack", "-c", "a"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.screen.find("refusing to write a container to a terminal"), std::string::npos)
+      << run.screen;
+  EXPECT_EQ(run.screen.find("QZ"), std::string::npos) << run.screen;
+}
+
+TEST_F(QzTest, AFileThatIsNoContainerIsRefusedBeforeAnythingIsWritten) {
+  Write("a.qz", "QZ this is far too short");
+  const QzRun run = Qz({"unpack", "-c", "a.qz"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "qz: ファイル a.qz は、 Tarvolk の圧縮ファイルじゃないわ。\n");
+}
+
+}  // namespace

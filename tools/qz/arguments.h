@@ -1,0 +1,43 @@
+// The command line of qz: a command (pack, unpack, test, info), the files it works on and the
+// options gzip, lz4 and zstd users reach for.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qz {
+
+enum class Command { kNone, kPack, kUnpack, kTest, kInfo };
+
+// How much qz says on standard error besides its errors.
+enum class Verbosity { kQuiet, kNormal, kVerbose };
+
+struct Options {
+  Command command = Command::kNone;
+  std::vector<std::string> files;  // as typed; "-" is standard input
+  bool toStandardOutput = false;   // -c
+  bool force = false;              // -f
+  bool severalSources = false;     // -m
+  bool json = false;               // --json
+  Verbosity verbosity = Verbosity::kNormal;
+};
+
+enum class Parsed { kRun, kHelp, kVersion, kUsageError };
+
+// Reads the arguments after the program's name. Options may stand before, between and after
+// the command and the files; single-letter ones may be joined ("-cf"); "--" ends the options;
+// "-" is a file. The command is a word (pack, unpack, test, info, list) or its option (-z,
+// -d, -t, -l). Gives kUsageError with a message naming the offending option or word in `error`
+// for an unknown or misplaced option, a missing or second command, or files that do not fit
+// the command.
+Parsed ParseArguments(std::span<const std::string> arguments, Options* options,
+                      std::string* error);
+
+// The text that --help prints.
+const char* UsageText();
+
+// The text that --version prints.
+std::string VersionText();
+
+}  // namespace qz

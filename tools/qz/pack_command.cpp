@@ -1,0 +1,109 @@
+// qz pack: the program's compress (tools/qz/operations.h) into the destination, to its default
+// name, or into a container of qz's own that is then copied to standard output.
+#include <filesystem>
+#include <system_error>
+
+#include "platform/kernel/kernel.h"
+#include "tools/qz/commands.h"
+#include "tools/qz/default_names.h"
+#include "tools/qz/forced_replacement.h"
+#include "tools/qz/message_lines.h"
+#include "tools/qz/operations.h"
+#include "tools/qz/program_host.h"
+#include "tools/qz/progress.h"
+#include "tools/qz/report.h"
+#include "tools/qz/streams.h"
+#include "tools/qz/work_directory.h"
+
+namespace qz {
+
+namespace {
+
+// The program's compress answers a missing source with "nothing to do"; a person who names
+// one wants to hear that it is not there.
+bool SourceIsThere(const std::string& source, const std::string& sourceDos) {
+  std::error_code error;
+  if (std::filesystem::is_directory(source, error)) {
+    Fail(source + ": is a directory");
+    return false;
+  }
+  qorwin::OFSTRUCT info{};
+  if (qorwin::OpenFile(sourceDos.c_str(), &info, qorwin::OF_EXIST) == qorwin::HFILE_ERROR) {
+    Fail(source + ": no such file, or it cannot be read");
+    return false;
+  }
+  return true;
+}
+
+uint64_t SizeOf(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+int PackToStandardOutput(const Options& options, const std::string& source) {
+  if (OutputIsTerminal()) {
+    return Fail("refusing to write a container to a terminal (redirect standard output)");
+  }
+  std::string sourceDos;
+  if (!ToDosPath(source, &sourceDos)) return kExitFailure;
+  SetUpProgram();
+  if (!SourceIsThere(source, sourceDos)) return kExitFailure;
+  // The header needs the final totals, which are known only at the end: the container is made
+  // whole in a file of qz's own first.
+  WorkDirectory scratch;
+  if (!scratch.MakeForScratch()) return kExitFailure;
+  const std::string containerDos = scratch.DosPath("STDOUT.QZ");
+  ForgetShownNames();
+  ShowNameAs(sourceDos, source);
+  ShowNameAs(containerDos, "stdout");
+  int32_t result = 0;
+  {
+    Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
+    progress.FollowReadsOf(ResolvedHostPath(source));
+    result = RunPack(sourceDos, containerDos);
+  }
+  if (result < 0) return kExitFailure;
+  if (result == 0) return Fail(source + ": its date cannot be read, so nothing was packed");
+  if (!CopyToStandardOutput(scratch.HostPath("STDOUT.QZ"))) return kExitFailure;
+  Say("packed " + source + " to standard output (" + std::to_string(result) + " bytes)");
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int PackOne(const Options& options, const std::string& source, const std::string& destination) {
+  if (options.toStandardOutput) return PackToStandardOutput(options, source);
+  const std::string target = destination.empty() ? PackedName(source) : destination;
+  std::string sourceDos;
+  std::string targetDos;
+  if (!ToDosPath(source, &sourceDos) || !ToDosPath(target, &targetDos)) return kExitFailure;
+  SetUpProgram();
+  if (!SourceIsThere(source, sourceDos)) return kExitFailure;
+  ForgetShownNames();
+  ShowNameAs(sourceDos, source);
+  ShowNameAs(targetDos, target);
+  int32_t result = 0;
+  bool forced = false;
+  {
+    Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
+    progress.FollowReadsOf(ResolvedHostPath(source));
+    result = RunPack(sourceDos, targetDos);
+    if (result == 0 && options.force) {
+      forced = true;
+      result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
+        return RunPack(sourceDos, freshDos);
+      });
+    }
+  }
+  if (result < 0) return kExitFailure;
+  if (result == 0) {
+    Say(target + (forced ? " was not made: the date of " + source + " cannot be read"
+                         : " is up to date (as new as " + source + "); nothing to do"));
+    return kExitSuccess;
+  }
+  Say("packed " + source + " into " + target + " (" + std::to_string(result) + " bytes)");
+  return kExitSuccess;
+}
+
+}  // namespace qz

@@ -1,0 +1,69 @@
+#include "tools/qz/program_host.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "codec/lzss.h"
+#include "files/slot_table.h"
+#include "platform/kernel/host_paths.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/resources.h"
+#include "platform/user/user.h"
+#include "resources/program_resources.h"
+#include "shell/program_state.h"
+#include "text/text_buffers.h"
+#include "tools/qz/report.h"
+
+namespace qz {
+
+void SetUpProgram() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  setenv("QORWIN_DISPLAY", "headless", 1);
+  tarvolk::ProgramInstance = qorwin::CreateProgramInstance(tarvolk::ProgramResources());
+  qorwin::LoadString(tarvolk::ProgramInstance, 2, tarvolk::CaptionText, tarvolk::kCaptionTextSize);
+  qorwin::LoadString(tarvolk::ProgramInstance, 8, tarvolk::MemoryPromptText,
+                     tarvolk::kTextBufferSize);
+  tarvolk::InitSlotTable();
+}
+
+bool ToDosPath(const std::string& hostPath, std::string* dosPath) {
+  std::string error;
+  if (qorwin::OpenableDosPath(hostPath, dosPath, &error)) return true;
+  Fail(error);
+  return false;
+}
+
+std::string ResolvedHostPath(const std::string& hostPath) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(hostPath, error);
+  return error ? hostPath : resolved.string();
+}
+
+bool WorkBlocks::Take() {
+  uint8_t* pointers[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i) {
+    handles_[i] = qorwin::GlobalAlloc(qorwin::GMEM_MOVEABLE, tarvolk::kLzssAreaSize);
+    if (handles_[i] != 0) pointers[i] = static_cast<uint8_t*>(qorwin::GlobalLock(handles_[i]));
+    if (pointers[i] == nullptr) {
+      Fail("out of memory");
+      return false;
+    }
+  }
+  plain_ = pointers[0];
+  packed_ = pointers[1];
+  return true;
+}
+
+WorkBlocks::~WorkBlocks() {
+  for (qorwin::HGLOBAL handle : handles_) {
+    if (handle == 0) continue;
+    while (qorwin::GlobalUnlock(handle) != 0) {
+    }
+    qorwin::GlobalFree(handle);
+  }
+}
+
+}  // namespace qz

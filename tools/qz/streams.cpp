@@ -1,0 +1,159 @@
+#include "tools/qz/streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "tools/qz/report.h"
+
+namespace qz {
+
+namespace {
+
+constexpr size_t kCopyBlock = 1 << 16;
+
+// Reads up to `count` bytes, on until the count or the end: the count read, or -1 after an error.
+ssize_t ReadFully(int fd, uint8_t* data, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    const ssize_t got = ::read(fd, data + total, count - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(total);
+}
+
+bool WriteFully(int fd, const uint8_t* data, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    length -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+InputFile::~InputFile() {
+  if (owned_) ::close(fd_);
+}
+
+bool InputFile::Open(const std::string& typed) {
+  struct stat status {};
+  if (typed == "-") {
+    if (::isatty(STDIN_FILENO) == 1) {
+      Fail("refusing to read a container from a terminal (redirect standard input)");
+      return false;
+    }
+    fd_ = STDIN_FILENO;
+    if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
+      // Redirected from a file, perhaps at some offset: what is left of it.
+      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      if (at >= 0 && at <= status.st_size) size_ = static_cast<uint64_t>(status.st_size - at);
+    }
+    return true;
+  }
+  // Never waits for a writer: a FIFO is refused below.
+  fd_ = ::open(typed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
+    Fail(typed + ": " + std::strerror(errno));
+    return false;
+  }
+  owned_ = true;
+  if (::fstat(fd_, &status) != 0) {
+    Fail(typed + ": " + std::strerror(errno));
+    return false;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    Fail(typed + ": is a directory");
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    Fail(typed + ": not a regular file (give a pipe as standard input, '-')");
+    return false;
+  }
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  size_ = static_cast<uint64_t>(status.st_size);
+  return true;
+}
+
+bool WriteToStandardOutput(const uint8_t* data, size_t length) {
+  return WriteFully(STDOUT_FILENO, data, length);
+}
+
+bool CopyToStandardOutput(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Fail(std::string("the container built for standard output cannot be read: ") +
+         std::strerror(errno));
+    return false;
+  }
+  std::vector<uint8_t> block(kCopyBlock);
+  bool copied = true;
+  for (;;) {
+    const ssize_t got = ReadFully(fd, block.data(), block.size());
+    if (got < 0) {
+      Fail(std::string("the container built for standard output cannot be read: ") +
+           std::strerror(errno));
+      copied = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteFully(STDOUT_FILENO, block.data(), static_cast<size_t>(got))) {
+      Fail(std::string("stdout: write error: ") + std::strerror(errno));
+      copied = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return copied;
+}
+
+bool CopyStandardInputTo(const std::string& hostPath) {
+  if (::isatty(STDIN_FILENO) == 1) {
+    Fail("refusing to read a container from a terminal (redirect standard input)");
+    return false;
+  }
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    Fail(std::string("no temporary copy of standard input can be made: ") +
+         std::strerror(errno));
+    return false;
+  }
+  std::vector<uint8_t> block(kCopyBlock);
+  bool copied = true;
+  for (;;) {
+    const ssize_t got = ReadFully(STDIN_FILENO, block.data(), block.size());
+    if (got < 0) {
+      Fail(std::string("stdin: read error: ") + std::strerror(errno));
+      copied = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteFully(fd, block.data(), static_cast<size_t>(got))) {
+      Fail(std::string("the temporary copy of standard input cannot be written: ") +
+           std::strerror(errno));
+      copied = false;
+      break;
+    }
+  }
+  if (::close(fd) != 0 && copied) {
+    Fail(std::string("the temporary copy of standard input cannot be written: ") +
+         std::strerror(errno));
+    copied = false;
+  }
+  return copied;
+}
+
+bool OutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+}  // namespace qz

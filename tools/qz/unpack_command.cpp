@@ -1,0 +1,172 @@
+// qz unpack: the program's restore (tools/qz/operations.h) into a named destination, also for a
+// container on standard input (copied into a file of qz's own first); or the stream restore
+// (tools/qz/stream_unpack.h) to standard output.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "codec/container_format.h"
+#include "codec/file_dates.h"
+#include "codec/lzss.h"
+#include "codec/newer_destination.h"
+#include "tools/qz/commands.h"
+#include "tools/qz/container_stream.h"
+#include "tools/qz/default_names.h"
+#include "tools/qz/fault_messages.h"
+#include "tools/qz/forced_replacement.h"
+#include "tools/qz/message_lines.h"
+#include "tools/qz/operations.h"
+#include "tools/qz/program_host.h"
+#include "tools/qz/progress.h"
+#include "tools/qz/report.h"
+#include "tools/qz/stream_unpack.h"
+#include "tools/qz/streams.h"
+#include "tools/qz/work_directory.h"
+
+namespace qz {
+
+namespace {
+
+// The header of the container at the host path `containerHost`, when it has a whole one that
+// begins with "QZ".
+bool ReadHeaderOf(const std::string& containerHost, tarvolk::ContainerHeader* header) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(containerHost, error)) return false;  // a FIFO would wait
+  std::ifstream in(containerHost, std::ios::binary);
+  uint8_t bytes[tarvolk::kContainerHeaderSize];
+  if (!in.read(reinterpret_cast<char*>(bytes), sizeof(bytes))) return false;
+  *header = tarvolk::ReadContainerHeader(bytes);
+  return header->magic[0] == 'Q' && header->magic[1] == 'Z';
+}
+
+// The restore's newer-destination rule, so that qz can tell "nothing to do" from a restore:
+// the operation gives the recorded size either way.
+bool RestoreIsUpToDate(const std::string& containerHost, const std::string& destinationDos) {
+  tarvolk::ContainerHeader header{};
+  if (!ReadHeaderOf(containerHost, &header)) return false;
+  qorwin::WORD date = 0;
+  qorwin::WORD time = 0;
+  if (!tarvolk::ReadFileDate(destinationDos.c_str(), &date, &time)) return false;
+  return tarvolk::IsAsNewAs(tarvolk::DosDateToDecimal(date), tarvolk::DosTimeToDecimal(time),
+                            header.sourceDate, header.sourceTime);
+}
+
+// The destination of a container typed without one: its name without ".qz", else the name
+// recorded in it, beside it. Empty after saying why there is none.
+std::string DefaultDestination(const std::string& container) {
+  const std::string stripped = NameWithoutSuffix(container);
+  if (!stripped.empty()) return stripped;
+  tarvolk::ContainerHeader header{};
+  if (!ReadHeaderOf(container, &header)) {
+    Fail(container + ": not a QZ container, so it records no name to restore to; give DST");
+    return "";
+  }
+  std::string name;
+  std::string why;
+  if (!RecordedFileName(header, &name, &why)) {
+    Fail(container + ": " + why + "; give DST");
+    return "";
+  }
+  return BesideFile(container, name);
+}
+
+// The restore of the container `containerDos` (typed `container`, read at `containerHost`)
+// into `targetDos` (typed `target`), forced past the newer-destination rule with -f.
+int UnpackNamed(const Options& options, const std::string& containerDos,
+                const std::string& container, const std::string& containerHost,
+                const std::string& targetDos, const std::string& target) {
+  ShowNameAs(containerDos, container);
+  ShowNameAs(targetDos, target);
+  const bool upToDate = RestoreIsUpToDate(containerHost, targetDos);
+  int32_t result = 0;
+  {
+    tarvolk::ContainerHeader header{};
+    const uint64_t recordedSize =
+        ReadHeaderOf(containerHost, &header) && header.sourceSize > 0 ? header.sourceSize : 0;
+    Progress progress(target, recordedSize, options.verbosity == Verbosity::kNormal);
+    progress.FollowWrites();
+    if (upToDate && options.force) {
+      result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
+        return RunUnpack(containerDos, freshDos);
+      });
+    } else {
+      // Also when up to date: the restore still checks the container's header.
+      result = RunUnpack(containerDos, targetDos);
+    }
+  }
+  if (result < 0) return kExitFailure;
+  if (upToDate && !options.force) {
+    Say(target + " is up to date (as new as the date recorded in " + container +
+        "); nothing to do");
+    return kExitSuccess;
+  }
+  Say("restored " + target + " from " + container + " (" + std::to_string(result) + " bytes)");
+  return kExitSuccess;
+}
+
+// The restored bytes of `container` ("-" for standard input) to standard output, as they come.
+int UnpackToStandardOutput(const Options& options, const std::string& container) {
+  InputFile input;
+  if (!input.Open(container)) return kExitFailure;
+  const std::string shown = container == "-" ? "stdin" : container;
+  SetUpProgram();
+  ForgetShownNames();
+  std::vector<uint8_t> payload(tarvolk::kLzssAreaSize);
+  std::vector<uint8_t> output(tarvolk::kLzssAreaSize);
+  ContainerStream stream(input.fd(), input.size());
+  Progress progress(shown, 0, options.verbosity == Verbosity::kNormal);
+  int writeError = 0;
+  const UnpackOutcome outcome = UnpackStream(
+      stream, payload.data(), output.data(),
+      [&](const uint8_t* data, size_t length) {
+        if (WriteToStandardOutput(data, length)) return true;
+        writeError = errno;
+        return false;
+      },
+      &progress);
+  if (outcome.sound) return kExitSuccess;
+  if (outcome.fault.kind == FaultKind::kWriteFailed) {
+    return Fail(std::string("stdout: write error: ") + std::strerror(writeError));
+  }
+  ShowFault(outcome.fault, shown);
+  return kExitFailure;
+}
+
+// A container on standard input restored into `target`: the program's restore reads files, so
+// the container is copied into one of qz's own first.
+int UnpackFromStandardInput(const Options& options, const std::string& target) {
+  std::string targetDos;
+  if (!ToDosPath(target, &targetDos)) return kExitFailure;
+  SetUpProgram();
+  ForgetShownNames();
+  WorkDirectory scratch;
+  if (!scratch.MakeForScratch()) return kExitFailure;
+  const std::string copyHost = scratch.HostPath("STDIN.QZ");
+  if (!CopyStandardInputTo(copyHost)) return kExitFailure;
+  return UnpackNamed(options, scratch.DosPath("STDIN.QZ"), "stdin", copyHost, targetDos, target);
+}
+
+}  // namespace
+
+int UnpackOne(const Options& options, const std::string& container,
+              const std::string& destination) {
+  if (options.toStandardOutput || (container == "-" && destination.empty())) {
+    return UnpackToStandardOutput(options, container);
+  }
+  if (container == "-") return UnpackFromStandardInput(options, destination);
+  const std::string target = destination.empty() ? DefaultDestination(container) : destination;
+  if (target.empty()) return kExitFailure;
+  std::string containerDos;
+  std::string targetDos;
+  if (!ToDosPath(container, &containerDos) || !ToDosPath(target, &targetDos)) {
+    return kExitFailure;
+  }
+  SetUpProgram();
+  ForgetShownNames();
+  return UnpackNamed(options, containerDos, container, container, targetDos, target);
+}
+
+}  // namespace qz

@@ -1,0 +1,35 @@
+// A private directory of qz's own (mode 0700) on a drive of the drive table, for the files the
+// program's operations write or read where qz itself takes or gives a stream: the container
+// pack builds before copying it to standard output, the copy of a container read from standard
+// input, the fresh output of a forced command. Removed, with everything in it, when it goes.
+#pragma once
+
+#include <string>
+
+namespace qz {
+
+class WorkDirectory {
+ public:
+  WorkDirectory() = default;
+  ~WorkDirectory();
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+  // Makes the directory inside the host directory `where`. False when it cannot be made there,
+  // or lies on no drive of the drive table, or its files' DOS paths would be too long.
+  bool MakeIn(const std::string& where);
+
+  // Makes the directory in $TMPDIR (or /tmp), else in the working directory: the first that
+  // works. False after saying that neither does.
+  bool MakeForScratch();
+
+  // The host and the DOS path of the file `name` (a short ASCII name) inside the directory.
+  std::string HostPath(const std::string& name) const;
+  std::string DosPath(const std::string& name) const;
+
+ private:
+  std::string host_;
+  std::string dos_;
+};
+
+}  // namespace qz
