@@ -1,8 +1,11 @@
 // Speed of the coder on whole 65520-byte pieces of text, of an executable, of zeros and of
 // noise. Each benchmark reports the piece's bytes as processed, so the rate is in source bytes.
-// The text is the system's license texts where it has them, generated prose otherwise.
+// The text is the system's license texts where it has them, generated prose otherwise; the
+// executable is a piece from the code of a large system program, so that figures taken before
+// and after a change of the coder read the same bytes (this benchmark's own file would not).
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -64,9 +67,18 @@ std::vector<uint8_t> MakePiece(Piece piece) {
       }
       break;
     }
-    case Piece::kExecutable:
-      bytes = ReadFile("/proc/self/exe");
+    case Piece::kExecutable: {
+      // A piece from well inside the file, past the headers and tables at its start.
+      constexpr size_t kOffset = 1u << 20;
+      for (const char* path : {"/usr/bin/cmake", "/usr/bin/perl", "/proc/self/exe"}) {
+        bytes = ReadFile(path);
+        if (bytes.size() >= kOffset + static_cast<size_t>(tarvolk::kLzssAreaSize)) {
+          bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(kOffset));
+          break;
+        }
+      }
       break;
+    }
     case Piece::kZeros:
       bytes.assign(tarvolk::kLzssAreaSize, 0);
       break;
