@@ -181,6 +181,20 @@ class MatchTree {
     a.next = aNext;
     b.p = bNode;
     b.next = bNext;
+    if constexpr (kFirstUse == kSecondUse) {
+      if (!(aEqual | bEqual)) {
+        // One of the two (or both) is at the bottom: hang it below its node and take the other
+        // on alone, choosing which is which without a branch.
+        const bool aDone = aNext == kNil;
+        Descent<kFirstUse> done = aDone ? a : b;
+        Descent<kFirstUse> going = aDone ? b : a;
+        Attach(done);
+        Finish(going);
+        firstMatch = aDone ? done.match : going.match;
+        secondMatch = aDone ? going.match : done.match;
+        return;
+      }
+    }
     if (aEqual) {
       Replace(a);
     } else {
