@@ -184,14 +184,15 @@ class MatchTree {
     if constexpr (kFirstUse == kSecondUse) {
       if (!(aEqual | bEqual)) {
         // One of the two (or both) is at the bottom: hang it below its node and take the other
-        // on alone, choosing which is which without a branch.
+        // on alone, choosing which is which by address rather than by a branch, since which one
+        // ends first cannot be predicted.
         const bool aDone = aNext == kNil;
-        Descent<kFirstUse> done = aDone ? a : b;
-        Descent<kFirstUse> going = aDone ? b : a;
-        Attach(done);
-        Finish(going);
-        firstMatch = aDone ? done.match : going.match;
-        secondMatch = aDone ? going.match : done.match;
+        Descent<kFirstUse>* done = aDone ? &a : &b;
+        Descent<kFirstUse>* going = aDone ? &b : &a;
+        Attach(*done);
+        Finish(*going);
+        firstMatch = a.match;
+        secondMatch = b.match;
         return;
       }
     }
