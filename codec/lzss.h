@@ -2,28 +2,61 @@
 // out as zero bytes, literals and matches of 3 to 18 bytes named by absolute ring position,
 // eight items to a flag byte (bit 0 first, 1 = literal). Pieces are at most kLzssAreaSize bytes.
 //
-// The coder keeps its ring and match trees in storage of its own that lives as long as the
-// program: it allocates nothing, is not reentrant, and an encode or decode must not run while
-// another one is in progress. A result never depends on an earlier call.
+// The encoder works in a workspace (its ring and match trees) that it alone uses while it runs.
+// The program has one workspace of its own that lives as long as it does; LzssEncode without a
+// workspace uses that one, so it is not reentrant and allocates nothing. A host that encodes
+// pieces on several threads gives each thread a workspace of its own. The decoder needs no
+// workspace: it reads the ring's history out of its own output. A result never depends on an
+// earlier call.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tarvolk {
+
+class LzssWorkspace;
+namespace lzss_detail {
+struct Storage;
+Storage& StorageOf(LzssWorkspace& workspace);  // for the coder's own files
+}  // namespace lzss_detail
 
 // Size of a piece of source and of the decoder's output area, in bytes.
 constexpr int32_t kLzssAreaSize = 65520;
 
+// The encoder's working storage, about 30 KB, allocated when the workspace is made and never
+// while coding. An encode uses it alone until it returns: encodes in different workspaces may run
+// at the same time on different threads, two in one workspace may not. What a workspace held
+// before has no effect on a result.
+class LzssWorkspace {
+ public:
+  LzssWorkspace();
+  ~LzssWorkspace();
+  LzssWorkspace(const LzssWorkspace&) = delete;
+  LzssWorkspace& operator=(const LzssWorkspace&) = delete;
+
+ private:
+  friend lzss_detail::Storage& lzss_detail::StorageOf(LzssWorkspace& workspace);
+  std::unique_ptr<lzss_detail::Storage> storage_;
+};
+
 // Packs the `inputLength` bytes at `input` into a code stream at `output`, which has room for
-// `inputLength` bytes. Gives the stream's length (1 to inputLength), or 0 when `inputLength` is
-// not above 0 or when the stream would be longer than the input; after 0, `output` may hold the
-// beginning of a stream and is to be ignored. A stream as long as its input is accepted.
+// `inputLength` bytes, working in `workspace`. Gives the stream's length (1 to inputLength), or 0
+// when `inputLength` is not above 0 or when the stream would be longer than the input; after 0,
+// `output` may hold the beginning of a stream and is to be ignored. A stream as long as its
+// input is accepted. The stream is the same in every workspace.
+int32_t LzssEncode(LzssWorkspace& workspace, const uint8_t* input, uint8_t* output,
+                   int32_t inputLength);
+
+// LzssEncode in the program's own workspace: one encode at a time in the whole program.
 int32_t LzssEncode(const uint8_t* input, uint8_t* output, int32_t inputLength);
 
 // Expands the code stream of `inputLength` bytes at `input` into `output`, an area of
 // kLzssAreaSize bytes, and gives the number of bytes written. Every byte sequence decodes to
 // something: a stream that ends inside a group ends the output there and a match reference cut
-// in half is dropped. Decoding stops at the end of the output area; nothing is written past it.
+// in half is dropped. Decoding stops at the end of the output area; nothing is written past it,
+// and nothing is read past the input's end. Bytes of `output` beyond the result may be changed.
+// Uses no storage but its arguments: decodes may run at the same time on different threads.
 int32_t LzssDecode(const uint8_t* input, uint8_t* output, int32_t inputLength);
 
 // LzssDecode that also tells whether the stream asked for more output than the area holds:

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<uint8_t> whole(piece.size() * 2 + 64);
   whole.resize(static_cast<size_t>(tarvolk::lzss_detail::EncodeWithCapacity(
-      piece.data(), whole.data(), length, static_cast<int32_t>(whole.size()))));
+      tarvolk::lzss_detail::StorageOf(tarvolk::lzss_detail::ProgramWorkspace()), piece.data(), whole.data(), length, static_cast<int32_t>(whole.size()))));
 
   if (result < 0 || result > length) std::abort();
   if (static_cast<int32_t>(whole.size()) <= length) {

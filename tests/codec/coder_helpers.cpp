@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include "codec/lzss.h"
+#include "tests/codec/guarded_buffer.h"
 #include "tests/codec/sample_data.h"
 
 namespace tarvolk::testing_support {
@@ -29,6 +32,18 @@ void LeaveCoderDirty() {
   LzssDecode(noise.data(), output.data(), 20000);
   std::vector<uint8_t> ones(5000, 0xFF);
   LzssEncode(ones.data(), output.data(), static_cast<int32_t>(ones.size()));
+}
+
+DecodedPiece DecodeGuarded(const std::vector<uint8_t>& stream) {
+  GuardedBuffer input(stream);
+  GuardedBuffer output(kLzssAreaSize);
+  DecodedPiece decoded;
+  const int32_t length = LzssDecode(input.data(), output.data(),
+                                    static_cast<int32_t>(stream.size()), &decoded.outputFull);
+  EXPECT_GE(length, 0);
+  EXPECT_LE(length, kLzssAreaSize);
+  decoded.bytes = output.Take(static_cast<size_t>(length));
+  return decoded;
 }
 
 }  // namespace tarvolk::testing_support

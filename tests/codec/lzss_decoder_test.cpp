@@ -8,6 +8,7 @@
 #include "codec/lzss.h"
 #include "tests/codec/coder_helpers.h"
 #include "tests/codec/guarded_buffer.h"
+#include "tests/codec/lzss_reference_coder.h"
 #include "tests/codec/sample_data.h"
 
 namespace {
@@ -15,65 +16,11 @@ namespace {
 using namespace tarvolk;
 using namespace tarvolk::testing_support;
 
-struct Decoded {
-  std::vector<uint8_t> bytes;
-  bool outputFull = false;
-};
+using Decoded = DecodedPiece;
 
-// Decodes with the input ending at an unreadable page and an output area of exactly
-// kLzssAreaSize bytes ending at one too, so an over-read or an over-write faults.
-Decoded Decode(const std::vector<uint8_t>& stream) {
-  GuardedBuffer input(stream);
-  GuardedBuffer output(kLzssAreaSize);
-  Decoded decoded;
-  const int32_t length = LzssDecode(input.data(), output.data(),
-                                    static_cast<int32_t>(stream.size()), &decoded.outputFull);
-  EXPECT_GE(length, 0);
-  EXPECT_LE(length, kLzssAreaSize);
-  decoded.bytes = output.Take(static_cast<size_t>(length));
-  return decoded;
-}
-
-// The decoding as the format defines it, step by step over a 4096-byte ring that starts out
-// all zero, stopping at the end of the output area.
+// The reference's decoding into an area of kLzssAreaSize bytes.
 Decoded ReferenceDecode(const std::vector<uint8_t>& stream) {
-  std::vector<uint8_t> ring(4096, 0);
-  int r = 4078;
-  unsigned flags = 0;
-  size_t in = 0;
-  Decoded decoded;
-  auto put = [&](uint8_t c) {
-    if (decoded.bytes.size() >= static_cast<size_t>(kLzssAreaSize)) {
-      decoded.outputFull = true;
-      return false;
-    }
-    decoded.bytes.push_back(c);
-    ring[r] = c;
-    r = (r + 1) % 4096;
-    return true;
-  };
-  for (;;) {
-    flags >>= 1;
-    if ((flags & 0x100) == 0) {
-      if (in >= stream.size()) break;
-      flags = stream[in++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (in >= stream.size()) break;
-      if (!put(stream[in++])) break;
-    } else {
-      if (in >= stream.size()) break;
-      const int b1 = stream[in++];
-      if (in >= stream.size()) break;
-      const int b2 = stream[in++];
-      const int position = b1 | ((b2 & 0xF0) << 4);
-      const int count = (b2 & 0x0F) + 3;
-      bool room = true;
-      for (int k = 0; k < count && room; ++k) room = put(ring[(position + k) % 4096]);
-      if (!room) break;
-    }
-  }
-  return decoded;
+  return testing_support::ReferenceDecode(stream, kLzssAreaSize);
 }
 
 struct DecodeCase {
@@ -109,7 +56,7 @@ TEST_P(DecodeExamples, GiveTheirOutput) {
   const DecodeCase& c = GetParam();
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) LeaveCoderDirty();
-    const Decoded decoded = Decode(c.stream);
+    const Decoded decoded = DecodeGuarded(c.stream);
     EXPECT_EQ(decoded.bytes, c.output) << "pass " << pass;
     EXPECT_FALSE(decoded.outputFull) << "pass " << pass;
   }
@@ -174,9 +121,9 @@ TEST_P(FullOutputArea, IsReportedOnlyWhenAByteMoreIsAskedFor) {
     }
   }
   for (std::vector<uint8_t> stream : {matches, literals, farMatches}) {
-    const std::vector<uint8_t> whole = Decode(stream).bytes;
+    const std::vector<uint8_t> whole = DecodeGuarded(stream).bytes;
     stream.insert(stream.end(), c.suffix.begin(), c.suffix.end());
-    const Decoded decoded = Decode(stream);
+    const Decoded decoded = DecodeGuarded(stream);
     EXPECT_EQ(decoded.bytes.size(), static_cast<size_t>(kLzssAreaSize));
     EXPECT_EQ(decoded.bytes, whole);
     EXPECT_EQ(decoded.outputFull, c.outputFull);
@@ -199,7 +146,7 @@ TEST(LzssDecode, StopsInsideAMatchAtTheEndOfTheArea) {
     literals += items;
   }
   for (uint8_t byte : Hex("00 EE FF")) stream.push_back(byte);
-  const Decoded decoded = Decode(stream);
+  const Decoded decoded = DecodeGuarded(stream);
   EXPECT_EQ(decoded.bytes.size(), static_cast<size_t>(kLzssAreaSize));
   EXPECT_TRUE(decoded.outputFull);
   EXPECT_EQ(decoded.bytes, ReferenceDecode(stream).bytes);
@@ -245,7 +192,7 @@ TEST(LzssDecode, AgreesWithTheStepByStepDecodingOnRandomStreams) {
     const size_t length = round < 40 ? random.Below(64) : random.Below(12000);
     const std::vector<uint8_t> stream = RandomStream(random, shape, length);
     const Decoded expected = ReferenceDecode(stream);
-    const Decoded decoded = Decode(stream);
+    const Decoded decoded = DecodeGuarded(stream);
     ASSERT_EQ(decoded.bytes.size(), expected.bytes.size()) << "round " << round;
     ASSERT_EQ(decoded.bytes, expected.bytes) << "round " << round;
     ASSERT_EQ(decoded.outputFull, expected.outputFull) << "round " << round;
@@ -261,7 +208,7 @@ TEST(LzssDecode, EveryCutOfAStreamGivesABeginningOfThePiece) {
   size_t previous = 0;
   for (size_t cut = 0; cut <= stream.size(); cut += (cut < 400 || cut + 400 > stream.size()) ? 1 : 97) {
     const std::vector<uint8_t> prefix(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(cut));
-    const Decoded decoded = Decode(prefix);
+    const Decoded decoded = DecodeGuarded(prefix);
     ASSERT_GE(decoded.bytes.size(), previous) << "cut " << cut;
     ASSERT_TRUE(std::equal(decoded.bytes.begin(), decoded.bytes.end(), text.begin())) << "cut " << cut;
     EXPECT_FALSE(decoded.outputFull);
@@ -273,9 +220,9 @@ TEST(LzssDecode, EveryCutOfAStreamGivesABeginningOfThePiece) {
 TEST(LzssDecode, SameStreamTwiceGivesTheSameBytes) {
   Random random(11);
   const std::vector<uint8_t> stream = RandomStream(random, 0, 3000);
-  const Decoded first = Decode(stream);
+  const Decoded first = DecodeGuarded(stream);
   LeaveCoderDirty();
-  EXPECT_EQ(Decode(stream).bytes, first.bytes);
+  EXPECT_EQ(DecodeGuarded(stream).bytes, first.bytes);
 }
 
 }  // namespace

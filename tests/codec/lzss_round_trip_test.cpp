@@ -20,7 +20,7 @@ using namespace tarvolk::testing_support;
 std::vector<uint8_t> UnboundedStream(const std::vector<uint8_t>& input) {
   std::vector<uint8_t> stream(input.size() * 2 + 64);
   const int32_t length = lzss_detail::EncodeWithCapacity(
-      input.data(), stream.data(), static_cast<int32_t>(input.size()),
+      lzss_detail::StorageOf(lzss_detail::ProgramWorkspace()), input.data(), stream.data(), static_cast<int32_t>(input.size()),
       static_cast<int32_t>(stream.size()));
   stream.resize(static_cast<size_t>(length));
   return stream;

@@ -1,0 +1,353 @@
+// The encoder's match trees: one binary search tree of ring positions per first byte, ordered by
+// the 18-byte key that starts at each position. Inserting a position finds its longest match on
+// the way down; a key equal in all 18 bytes to a node's takes that node's place.
+//
+// A descent is one long chain of dependent reads, one node after the other. Each level compares
+// all 17 bytes of the key at once: the child is chosen by the borrow of one subtraction of
+// 17-byte numbers (node minus key, first byte most significant), with no branch on how many bytes
+// are equal. The match's length, the number of equal leading bytes from one 16-byte compare, and
+// the longest match so far are kept beside the chain, by selection, and only where the caller
+// takes the match. Two insertions into different trees descend side by side in one loop, each
+// chain filling the other's waits, with their state in registers.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/lzss_ring.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// A descent's steps must be inlined into its loops, which the compiler does not always see.
+#if defined(__GNUC__)
+#define LZSS_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define LZSS_ALWAYS_INLINE inline
+#endif
+
+namespace tarvolk::lzss_detail {
+
+struct Match {
+  int32_t length = 0;
+  int32_t position = 0;
+};
+
+// Whether an insertion's caller takes the match it finds. Most insertions fall inside a match
+// that is already coded: their descent only places the key and skips the match's bookkeeping.
+enum class MatchUse { kIgnored, kTaken };
+
+inline uint64_t Load64(const uint8_t* at) {
+  uint64_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// Eight loaded bytes as a number whose order is the order of the bytes compared one by one as
+// unsigned values, first byte first.
+inline uint64_t Ordered(uint64_t loaded) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(loaded);
+  return loaded;
+}
+
+// `value` where `choice` is 0, `other` where it is all ones.
+LZSS_ALWAYS_INLINE uint32_t Select(uint32_t value, uint32_t other, uint32_t choice) {
+  return value ^ ((value ^ other) & choice);
+}
+
+// The key being inserted, bytes 1 to 17 (the first is the tree's), held for the whole descent.
+struct Key {
+  explicit Key(const uint8_t* key)
+      : high(Ordered(Load64(key + 1))), low(Ordered(Load64(key + 9))), last(key[17]) {
+#if defined(__SSE2__)
+    vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + 1));
+#else
+    vector[0] = Load64(key + 1);
+    vector[1] = Load64(key + 9);
+#endif
+  }
+  uint64_t high;  // bytes 1 to 8 in comparison order
+  uint64_t low;   // bytes 9 to 16 in comparison order
+  uint32_t last;  // byte 17
+#if defined(__SSE2__)
+  __m128i vector;  // bytes 1 to 16 as they lie in the ring
+#else
+  uint64_t vector[2];
+#endif
+};
+
+// How many of the 16 bytes at `at` equal the key's bytes 1 to 16, counted from the first: 16 when
+// all do.
+LZSS_ALWAYS_INLINE int32_t EqualLeadingBytes(const Key& key, const uint8_t* at) {
+#if defined(__SSE2__)
+  const __m128i node = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(key.vector, node)));
+  // The bits above the 16 compared ones are set in the complement, so it is never zero.
+  return __builtin_ctz(~equal);
+#else
+  const uint64_t low = key.vector[0] ^ Load64(at);
+  const uint64_t high = key.vector[1] ^ Load64(at + 8);
+  auto equalBytes = [](uint64_t difference) {
+    return (std::endian::native == std::endian::little ? std::countr_zero(difference)
+                                                        : std::countl_zero(difference)) >> 3;
+  };
+  return low != 0 ? equalBytes(low) : 8 + equalBytes(high);
+#endif
+}
+
+// Bytes 1 to 17 of the node at `node` against the key's: chooses `right` when the key is the
+// greater (node minus key borrows), `left` otherwise, and gives in `*difference` a value that is
+// 0 exactly when the bytes are all equal.
+LZSS_ALWAYS_INLINE uint32_t ChildOnKeySide(const Key& key, const uint8_t* node, uint32_t left,
+                                           uint32_t right, uint64_t* difference) {
+  uint64_t high = Ordered(Load64(node + 1));
+  uint64_t low = Ordered(Load64(node + 9));
+  const uint32_t last = node[17];
+#if defined(__x86_64__) && defined(__GNUC__)
+  // One subtraction whose borrow chooses at once: the compiler neither chains the borrow through
+  // the words nor keeps the flag for a conditional move.
+  asm("cmpl %[keyLast], %[last]\n\t"
+      "sbbq %[keyLow], %[low]\n\t"
+      "sbbq %[keyHigh], %[high]\n\t"
+      "cmovbl %[right], %[left]"
+      : [high] "+r"(high), [low] "+r"(low), [left] "+r"(left)
+      : [keyHigh] "rm"(key.high), [keyLow] "rm"(key.low), [keyLast] "rm"(key.last),
+        [last] "r"(last), [right] "r"(right)
+      : "cc");
+  // With byte 17 equal nothing was borrowed into the words, so they are 0 exactly when equal.
+  *difference = high | low | (last ^ key.last);
+  return left;
+#else
+  const bool borrow =
+      high != key.high ? high < key.high : low != key.low ? low < key.low : last < key.last;
+  *difference = (high ^ key.high) | (low ^ key.low) | (last ^ key.last);
+  return borrow ? right : left;
+#endif
+}
+
+class MatchTree {
+ public:
+  explicit MatchTree(Storage& storage) : s_(storage) {}
+
+  // Empties all 256 trees: every root and every node's parent becomes NIL. A node's child links
+  // are set when it is inserted.
+  void Reset() {
+    for (int32_t root = kRootBase; root < kLinkCount; ++root) s_.links[root] = BothNil();
+    for (int32_t node = 0; node < kRingSize; ++node) s_.parent[node] = kNil;
+  }
+
+  // Whether the tree of first byte `c` holds a node.
+  bool HasNodes(uint8_t c) const { return (s_.links[kRootBase + c] >> 16) != kNil; }
+
+  // Inserts the key at ring position `r` into the tree of its first byte and gives the longest
+  // match found on the way down (taken only with MatchUse::kTaken). Of several candidates of one
+  // length the first one met (the one nearest the root) is kept.
+  template <MatchUse kUse>
+  LZSS_ALWAYS_INLINE Match Insert(int32_t r) {
+    Descent<kUse> d(s_, r);
+    if (d.next == kNil) {
+      // An empty tree: r becomes its root's right child.
+      StoreLinks(d.p, (s_.links[d.p] & 0xFFFFu) | (static_cast<uint32_t>(r) << 16));
+      s_.parent[r] = static_cast<uint16_t>(d.p);
+      return d.match;
+    }
+    Finish(d);
+    return d.match;
+  }
+
+  // Inserts two positions whose keys begin with different bytes, so that their trees share no
+  // node and both descend in one loop. Both trees must hold a node.
+  template <MatchUse kFirstUse, MatchUse kSecondUse>
+  LZSS_ALWAYS_INLINE void InsertTwo(int32_t first, int32_t second, Match& firstMatch,
+                                    Match& secondMatch) {
+    Descent<kFirstUse> a(s_, first);
+    Descent<kSecondUse> b(s_, second);
+    size_t aNode = a.p;
+    size_t aNext = a.next;
+    size_t bNode = b.p;
+    size_t bNext = b.next;
+    bool aEqual;
+    bool bEqual;
+    for (;;) {
+      aEqual = a.Level(s_, aNode, aNext);
+      bEqual = b.Level(s_, bNode, bNext);
+      // NIL is the only value with bit 12 set: one of the two is at the bottom.
+      if ((aEqual | bEqual) || ((aNext | bNext) & kNil) != 0) break;
+    }
+    a.p = aNode;
+    a.next = aNext;
+    b.p = bNode;
+    b.next = bNext;
+    if constexpr (kFirstUse == kSecondUse) {
+      if (!(aEqual | bEqual)) {
+        // One of the two (or both) is at the bottom: hang it below its node and take the other
+        // on alone, choosing which is which by address rather than by a branch, since which one
+        // ends first cannot be predicted.
+        const bool aDone = aNext == kNil;
+        Descent<kFirstUse>* done = aDone ? &a : &b;
+        Descent<kFirstUse>* going = aDone ? &b : &a;
+        Attach(*done);
+        Finish(*going);
+        firstMatch = a.match;
+        secondMatch = b.match;
+        return;
+      }
+    }
+    if (aEqual) {
+      Replace(a);
+    } else {
+      Finish(a);
+    }
+    if (bEqual) {
+      Replace(b);
+    } else {
+      Finish(b);
+    }
+    firstMatch = a.match;
+    secondMatch = b.match;
+  }
+
+  // Takes node `p` out of its tree, if it is in one. A node with two children is replaced by the
+  // rightmost node of its left subtree, whose own left subtree takes its place.
+  LZSS_ALWAYS_INLINE void Remove(int32_t p) {
+    const int32_t above = s_.parent[p];
+    if (above == kNil) return;
+    const uint32_t links = s_.links[p];
+    const uint32_t left = links & 0xFFFFu;
+    const uint32_t right = links >> 16;
+    uint32_t q;
+    if (right == kNil) {
+      q = left;
+    } else if (left == kNil) {
+      q = right;
+    } else {
+      q = left;
+      if ((s_.links[q] >> 16) != kNil) {
+        do {
+          q = s_.links[q] >> 16;
+        } while ((s_.links[q] >> 16) != kNil);
+        const uint32_t qParent = s_.parent[q];
+        const uint32_t qLeft = s_.links[q] & 0xFFFFu;
+        StoreLinks(qParent, (s_.links[qParent] & 0xFFFFu) | (qLeft << 16));
+        s_.parent[qLeft] = static_cast<uint16_t>(qParent);
+        StoreLinks(q, (s_.links[q] & 0xFFFF0000u) | left);
+        s_.parent[left] = static_cast<uint16_t>(q);
+      }
+      StoreLinks(q, (s_.links[q] & 0xFFFFu) | (right << 16));
+      s_.parent[right] = static_cast<uint16_t>(q);
+    }
+    s_.parent[q] = static_cast<uint16_t>(above);
+    ReplaceChild(above, static_cast<uint32_t>(p), q);
+    s_.parent[p] = kNil;
+  }
+
+ private:
+  static constexpr uint32_t BothNil() { return kNil | (uint32_t{kNil} << 16); }
+
+  // One insertion on its way down the tree of its key's first byte.
+  template <MatchUse kUse>
+  struct Descent {
+    Descent(Storage& s, int32_t position)
+        : key(s.ring + position), r(position), p(kRootBase + s.ring[position]),
+          next(s.links[p] >> 16) {
+      s.links[r] = BothNil();
+    }
+
+    // Takes the descent from its child `next` of node `node` one level down, keeping the match.
+    // Gives true when r's key equals the new node's in all 18 bytes. The loops hold `node` and
+    // `next` in scalars of their own, which the compiler keeps in registers.
+    LZSS_ALWAYS_INLINE bool Level(const Storage& s, size_t& node, size_t& child) {
+      node = child;
+      const uint32_t links = s.links[node];
+      const uint8_t* bytes = s.ring + node;
+      uint64_t difference;
+      child = ChildOnKeySide(key, bytes, links & 0xFFFFu, links >> 16, &difference);
+      if (difference == 0) [[unlikely]] return true;
+      if constexpr (kUse == MatchUse::kTaken) {
+        // Only a strictly longer match replaces the one found nearer the root.
+        const int32_t length = 1 + EqualLeadingBytes(key, bytes + 1);
+        const uint32_t longer = 0u - static_cast<uint32_t>(length > match.length);
+        match.position = static_cast<int32_t>(
+            Select(static_cast<uint32_t>(match.position), static_cast<uint32_t>(node), longer));
+        match.length = length > match.length ? length : match.length;
+      }
+      return false;
+    }
+
+    Key key;
+    int32_t r;
+    size_t p;     // the node compared last; a root before the first level
+    size_t next;  // p's child on the key's side, NIL at the bottom
+    Match match;
+  };
+
+  // Link words are always stored whole: a 32-bit read of a word of which only half was just
+  // stored waits until that store has reached the cache, and the descent reads words that were
+  // stored a moment before. The empty asm statement keeps the compiler from narrowing the store.
+  LZSS_ALWAYS_INLINE void StoreLinks(size_t node, uint32_t links) {
+#if defined(__GNUC__)
+    asm("" : "+r"(links));
+#endif
+    s_.links[node] = links;
+  }
+
+  // In `parent`'s links, `child` becomes `replacement`; chosen without a branch, since which
+  // side it is cannot be predicted.
+  LZSS_ALWAYS_INLINE void ReplaceChild(uint32_t parent, uint32_t child, uint32_t replacement) {
+    const uint32_t links = s_.links[parent];
+    const uint32_t onRight = 0u - static_cast<uint32_t>((links >> 16) == child);
+    StoreLinks(parent, Select((links & 0xFFFF0000u) | replacement,
+                              (links & 0xFFFFu) | (replacement << 16), onRight));
+  }
+
+  // Takes a descent on down alone, to the bottom or to a node that it replaces.
+  template <MatchUse kUse>
+  LZSS_ALWAYS_INLINE void Finish(Descent<kUse>& d) {
+    size_t node = d.p;
+    size_t next = d.next;
+    bool equal = false;
+    while (next != kNil) {
+      equal = d.Level(s_, node, next);
+      if (equal) break;
+    }
+    d.p = node;
+    d.next = next;
+    if (equal) {
+      Replace(d);
+    } else {
+      Attach(d);
+    }
+  }
+
+  // r hangs below the last node it met, on its side (which the last comparison gave).
+  template <MatchUse kUse>
+  LZSS_ALWAYS_INLINE void Attach(const Descent<kUse>& d) {
+    uint64_t difference;
+    const uint32_t shift = ChildOnKeySide(d.key, s_.ring + d.p, 0, 16, &difference);
+    StoreLinks(d.p, (s_.links[d.p] & ~(0xFFFFu << shift)) | (static_cast<uint32_t>(d.r) << shift));
+    s_.parent[d.r] = static_cast<uint16_t>(d.p);
+  }
+
+  // r's key equals p's in all 18 bytes: r takes p's place and p leaves the tree.
+  template <MatchUse kUse>
+  LZSS_ALWAYS_INLINE void Replace(Descent<kUse>& d) {
+    const auto r = static_cast<uint32_t>(d.r);
+    const auto p = static_cast<uint32_t>(d.p);
+    d.match = {kLookAhead, static_cast<int32_t>(p)};
+    const uint32_t above = s_.parent[p];
+    const uint32_t links = s_.links[p];
+    s_.parent[r] = static_cast<uint16_t>(above);
+    StoreLinks(r, links);
+    s_.parent[links & 0xFFFFu] = static_cast<uint16_t>(r);
+    s_.parent[links >> 16] = static_cast<uint16_t>(r);
+    ReplaceChild(above, p, r);
+    s_.parent[p] = kNil;
+  }
+
+  Storage& s_;
+};
+
+}  // namespace tarvolk::lzss_detail

@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(lzss_decode_bounds SOURCE lzss_decode_bounds.cpp LIBS tarvolk_lzss)

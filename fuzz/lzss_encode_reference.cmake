@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(lzss_encode_reference SOURCE lzss_encode_reference.cpp LIBS tarvolk_lzss)
