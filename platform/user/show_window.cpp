@@ -108,13 +108,22 @@ void Restore(HWND handle) {
   PlaceInNewState(handle, rect, wasIconic);
 }
 
+// Tells a hidden window with WM_SHOWWINDOW that it is about to show; gives whether it was
+// hidden (and still stands).
+bool AnnounceShow(HWND handle) {
+  const Window* window = FindWindowRecord(handle);
+  if (window == nullptr || (window->style & WS_VISIBLE)) return false;
+  SendMessage(handle, WM_SHOWWINDOW, TRUE, 0);
+  return IsWindow(handle);
+}
+
+void Reveal(HWND handle) {
+  if (Window* window = FindWindowRecord(handle)) SetVisibility(*window, true);
+}
+
 // Makes the window visible with WM_SHOWWINDOW when it was hidden.
 void Show(HWND handle) {
-  Window* window = FindWindowRecord(handle);
-  if (window == nullptr || (window->style & WS_VISIBLE)) return;
-  SendMessage(handle, WM_SHOWWINDOW, TRUE, 0);
-  window = FindWindowRecord(handle);
-  if (window != nullptr) SetVisibility(*window, true);
+  if (AnnounceShow(handle)) Reveal(handle);
 }
 
 void ActivateIfTopLevel(HWND handle) {
@@ -143,15 +152,19 @@ BOOL ShowWindow(HWND window, int command) {
     }
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-      Show(window);
+    case SW_SHOWMINNOACTIVE: {
+      // A hidden window becomes its icon before it shows, so that it never needs the pixels
+      // of its full size (the program's main window lives as an icon from the start).
+      const bool wasHidden = AnnounceShow(window);
       Minimize(window);
+      if (wasHidden) Reveal(window);
       if (command == SW_SHOWMINIMIZED) {
         ActivateIfTopLevel(window);
       } else if (command == SW_MINIMIZE && state.active == held->handle) {
         ActivateAnother(held->handle);
       }
       return wasVisible;
+    }
     case SW_SHOWMAXIMIZED:
       Show(window);
       Maximize(window);

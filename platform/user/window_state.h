@@ -192,8 +192,12 @@ bool IsEmpty(const RECT& rect);
 RECT Offset(const RECT& rect, int dx, int dy);
 bool Contains(const RECT& rect, POINT point);
 
-// Sets a top-level window's surface to its current size (repainting everything).
+// Sets a top-level window's surface to its current size while the window is visible, and
+// gives a hidden window's surface its pixels back (repainting everything either way).
 void SizeSurface(Window& window);
+// `rect` for `window`, a top-level window's size cut to the screen's limits: the screen and a
+// sizing frame beyond each edge. A child's rectangle comes back as it is.
+RECT WithinScreenLimits(const Window& window, RECT rect);
 
 // Moves and sizes a window to `rect` (its parent's coordinates), sending WM_MOVE and WM_SIZE
 // for what changed, and invalidating as needed.
