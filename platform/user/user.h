@@ -790,10 +790,11 @@ DWORD GetQueueStatus(UINT flags);
 // Default behaviour
 
 // The platform's handling of a message the window procedure leaves alone:
-//   WM_SYSCOMMAND  SC_CLOSE sends WM_CLOSE; SC_MINIMIZE minimizes; SC_MAXIMIZE and SC_RESTORE of
-//                  an iconic window send WM_QUERYOPEN first and leave it iconic on 0; SC_RESTORE
-//                  of a maximized window restores it; SC_MOVE and SC_SIZE do nothing here (the
-//                  display moves windows by input); other commands nothing.
+//   WM_SYSCOMMAND  SC_CLOSE sends WM_CLOSE; SC_MINIMIZE minimizes (an icon refuses it);
+//                  SC_MAXIMIZE and SC_RESTORE of an iconic window send WM_QUERYOPEN first and
+//                  leave it iconic on 0; SC_RESTORE of a maximized window restores it;
+//                  SC_MOVE and SC_SIZE do nothing here (the display moves windows by input);
+//                  other commands nothing.
 //   WM_CLOSE       DestroyWindow.           WM_QUERYOPEN, WM_QUERYENDSESSION  TRUE.
 //   WM_ERASEBKGND  fills with the class brush (nothing without one); TRUE when it filled.
 //   WM_GETMINMAXINFO  leaves the platform's proposal.
@@ -1036,7 +1037,16 @@ void DoubleClickWindow(HWND window);
 // WM_LBUTTONDOWN) or WM_NCLBUTTONDBLCLK, then the button's release.
 void SecondClick(POINT point);
 
-// The user chose item `id` of the window's system menu: WM_SYSCOMMAND id is queued.
+// The user opens the window's system menu: its standard items are enabled or grayed for the
+// window's state (an icon's Size and Minimize grayed, a maximized window's Move, Size and
+// Maximize, a normal window's Restore, Close for a CS_NOCLOSE class), then the window gets
+// WM_INITMENU and WM_INITMENUPOPUP (lParam MAKELPARAM(0, TRUE): the system menu), which may
+// change them further. Gives the menu to show, null for a window without one or one that
+// takes no input.
+HMENU OpenSystemMenu(HWND window);
+
+// The user chose item `id` of the window's system menu: WM_SYSCOMMAND id is queued, unless the
+// item is grayed or disabled for the window's state (see OpenSystemMenu).
 void ChooseSystemMenuItem(HWND window, UINT id);
 
 // The user dragged `window` by (dx, dy) pixels: it moves there (WM_MOVE).

@@ -271,6 +271,12 @@ void QueueMessage(const QueuedMessage& message);
 
 // The system-menu lookups TranslateAccelerator needs.
 bool SystemMenuHasItem(HWND window, UINT id);
+// Enables or grays the standard items of the window's system menu for the window's state, as
+// the menu does each time it opens.
+void UpdateSystemMenuStates(HWND window);
+// Whether item `id` of the window's system menu may be chosen now: it is neither grayed nor
+// disabled (an id the menu lacks is not refused here).
+bool SystemMenuItemChoosable(HWND window, UINT id);
 // Forgets the menus of a destroyed window.
 void FreeWindowMenus(Window& window);
 

@@ -171,6 +171,41 @@ TEST_P(StartupOpenAttempt, ShowsMessage7AndStaysAnIcon) {
 INSTANTIATE_TEST_SUITE_P(Attempts, StartupOpenAttempt, ::testing::ValuesIn(kOpenAttempts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What an icon cannot do, its system menu grays, and choosing it does nothing at all.
+struct GrayedItem {
+  const char* name;
+  UINT id;
+};
+void PrintTo(const GrayedItem& item, std::ostream* out) { *out << item.name; }
+
+const GrayedItem kGrayedItems[] = {{"Size", SC_SIZE}, {"Minimize", SC_MINIMIZE}};
+
+class StartupGrayedItem : public Startup, public ::testing::WithParamInterface<GrayedItem> {};
+
+TEST_P(StartupGrayedItem, IsGrayedInTheIconsMenuAndRefused) {
+  HWND window = Start();
+  ASSERT_NE(window, nullptr);
+  RunPendingMessages();
+  const HMENU menu = input::OpenSystemMenu(window);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(GetMenuState(menu, GetParam().id, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  for (UINT enabled : {UINT{SC_RESTORE}, UINT{SC_MOVE}, UINT{SC_MAXIMIZE}, UINT{SC_CLOSE}, UINT{999}}) {
+    EXPECT_EQ(GetMenuState(menu, enabled, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u) << enabled;
+  }
+  RECT before;
+  GetWindowRect(window, &before);
+  input::ChooseSystemMenuItem(window, GetParam().id);
+  RunPendingMessages();
+  RECT after;
+  GetWindowRect(window, &after);
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_EQ(std::make_pair(after.left, after.top), std::make_pair(before.left, before.top));
+  EXPECT_TRUE(UserEvents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, StartupGrayedItem, ::testing::ValuesIn(kGrayedItems),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct AboutRequest {
   const char* name;
   void (*request)(HWND window);
