@@ -228,6 +228,7 @@ void NotifyWindowCreated(const Window& window);
 void NotifyWindowDestroyed(const Window& window);
 void NotifyWindowState(const Window& window);
 void NotifyCaptionChanged(const Window& window);
+void NotifyWindowActivated(const Window& window);
 void NotifySurfaceChanged(const Window& window, const RECT& surfaceArea);
 void NotifyModalShown(const Window& window, const char* kind);
 void NotifyBeep(UINT type);

@@ -191,6 +191,9 @@ void HandleEvent(XEvent& event) {
     case KeyPress:
       KeyPressed(event.xkey);
       break;
+    case MapNotify:
+      FocusIfActive(*shown, event.xmap.window);
+      break;
     case ButtonPress:
       if (event.xbutton.button != Button1) break;
       if (onIcon) {

@@ -323,6 +323,81 @@ TEST_F(DialogTest, ADialogOfAnIconStaysOnTheScreen) {
   });
 }
 
+// A modal window opened while a dialog runs (a command from another program handled inside
+// its loop) and closed again leaves the dialog on top as it was: active, with the focus, and
+// Enter and Esc working in it.
+struct NestedCase {
+  const char* name;
+  std::function<void(HINSTANCE, HWND owner, HWND outer)> openInner;  // returns once it ends
+  UINT outerKey;
+  int outerResult;
+};
+void PrintTo(const NestedCase& c, std::ostream* out) { *out << c.name; }
+
+const NestedCase kNestedCases[] = {
+    {"DialogOfTheSameOwnerThenEscape",
+     [](HINSTANCE instance, HWND owner, HWND) {
+       DialogBox(instance, "DLG_TEST", owner, TestDialogProc);
+     },
+     VK_ESCAPE, IDCANCEL},
+    {"DialogOfTheSameOwnerThenEnter",
+     [](HINSTANCE instance, HWND owner, HWND) {
+       DialogBox(instance, "DLG_TEST", owner, TestDialogProc);
+     },
+     VK_RETURN, IDOK},
+    {"DialogOwnedByTheDialogThenEscape",
+     [](HINSTANCE instance, HWND, HWND outer) {
+       DialogBox(instance, "DLG_TEST", outer, TestDialogProc);
+     },
+     VK_ESCAPE, IDCANCEL},
+    {"MessageBoxOfTheSameOwnerThenEscape",
+     [](HINSTANCE, HWND owner, HWND) { MessageBox(owner, "nested", "Box", MB_ICONEXCLAMATION); },
+     VK_ESCAPE, IDCANCEL},
+    {"MessageBoxOfTheDialogThenEnter",
+     [](HINSTANCE, HWND, HWND outer) { MessageBox(outer, "nested", "Box", MB_ICONHAND); },
+     VK_RETURN, IDOK},
+};
+
+class NestedModal : public DialogTest, public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(NestedModal, LeavesTheDialogOnTopWorking) {
+  const NestedCase& c = GetParam();
+  HWND outer = nullptr;
+  HWND inner = nullptr;
+  HWND activeAfter = nullptr;
+  HWND focusAfter = nullptr;  // the parent of the focus window
+  int idles = 0;
+  SetModalIdleHandler([&](HWND modal) {
+    if (++idles > 8) {
+      ADD_FAILURE() << "a key went astray";
+      EndDialog(modal, -7);
+      return;
+    }
+    if (outer == nullptr) {
+      outer = modal;
+      c.openInner(instance_, owner_, outer);
+      activeAfter = GetActiveWindow();
+      focusAfter = GetParent(GetFocus());
+      input::PressKey(c.outerKey);
+    } else if (modal != outer) {
+      inner = modal;
+      EXPECT_FALSE(IsWindowEnabled(owner_));
+      input::PressKey(VK_ESCAPE);
+    }
+  });
+  EXPECT_EQ(DialogBox(instance_, "DLG_TEST", owner_, TestDialogProc), c.outerResult);
+  ResetModalIdleHandler();
+  EXPECT_NE(inner, nullptr);
+  EXPECT_FALSE(IsWindow(inner));
+  EXPECT_EQ(activeAfter, outer);
+  EXPECT_EQ(focusAfter, outer) << "the focus is on one of the dialog's items";
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_EQ(GetActiveWindow(), owner_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NestedModal, ::testing::ValuesIn(kNestedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DialogTest, ControlsAskTheirParentForColours) {
   std::vector<std::pair<WORD, WORD>> asked;  // (kind, control)
   HWND dialogHandle = nullptr;
