@@ -8,7 +8,7 @@ namespace qorwin {
 namespace {
 
 // Room under an icon for its title.
-constexpr int kIconTitleRoom = 20;
+constexpr int kIconTitleRoom = kIconTitleGap + kIconTitleHeight;
 
 bool IconPlaceTaken(const Window& window, POINT place) {
   for (const auto& [handle, other] : State().windows) {

@@ -675,6 +675,19 @@ int GetSystemMetrics(int index);
 // The screen size a display driver reports; the metrics follow it from then on.
 void SetScreenSize(int width, int height);
 
+// The title under an icon, as the displays show it: a strip kIconTitleGap pixels below the
+// icon, kIconTitleHeight high, as wide as the title in the system font with kIconTitlePadding
+// on either side (at most kIconTitleMaxWidth), centred under the icon.
+constexpr int kIconTitleGap = 2;
+constexpr int kIconTitleHeight = 18;
+constexpr int kIconTitlePadding = 3;
+constexpr int kIconTitleMaxWidth = 192;
+// The width of the strip for the title `text` (CP932): 0 for an empty title.
+int IconTitleWidth(LPCSTR text);
+// The strip under the icon of minimized top-level window `window`, screen coordinates; empty
+// when the window is no icon or has no title.
+RECT IconTitleRect(HWND window);
+
 // State of a key at the time of the message last taken from the queue: bit 15 set while down.
 int16_t GetKeyState(int virtualKey);
 

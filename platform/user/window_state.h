@@ -307,6 +307,11 @@ int BoxPolicyAnswer(const std::vector<int>& buttons, int defaultButton);
 // unknown, a text has no CP932 form or a window cannot be made.
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTemplate,
                               HWND owner, DialogProc procedure, LPARAM param, bool modal);
+// The upper-left corner of a top-level dialog of `width` by `height` whose template puts it at
+// (x, y), screen coordinates: moved in so that it lies wholly on the screen, and, while its
+// owner's window is an icon that it would cover (the icon or the title under it), beside the
+// icon where there is room, above, to the right, to the left or below, whichever is nearest.
+POINT PlaceDialog(const Window* owner, int x, int y, int width, int height);
 // Disables the windows a modal window keeps from input: the owner's top-level window, or with
 // `allTopLevels` every enabled top-level window. Gives those it disabled, to enable again.
 std::vector<WORD> DisableForModal(HWND owner, bool allTopLevels, HWND modal);
