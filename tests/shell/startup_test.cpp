@@ -189,7 +189,8 @@ TEST_P(StartupGrayedItem, IsGrayedInTheIconsMenuAndRefused) {
   const HMENU menu = input::OpenSystemMenu(window);
   ASSERT_NE(menu, nullptr);
   EXPECT_NE(GetMenuState(menu, GetParam().id, MF_BYCOMMAND) & MF_GRAYED, 0u);
-  for (UINT enabled : {UINT{SC_RESTORE}, UINT{SC_MOVE}, UINT{SC_MAXIMIZE}, UINT{SC_CLOSE}, UINT{999}}) {
+  const UINT enabledItems[] = {SC_RESTORE, SC_MOVE, SC_MAXIMIZE, SC_CLOSE, 999};
+  for (UINT enabled : enabledItems) {
     EXPECT_EQ(GetMenuState(menu, enabled, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u) << enabled;
   }
   RECT before;

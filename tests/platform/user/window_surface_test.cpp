@@ -69,7 +69,9 @@ TEST_F(WindowSurfaceTest, HiddenWindowShownAsAnIconNeverHasItsFullSize) {
   Journal().clear();
   size_t largest = 0;
   Overrides() = [&](HWND w, UINT, WPARAM, LPARAM, LRESULT*) {
-    if (const Surface* surface = WindowSurface(w)) largest = std::max(largest, surface->pixels.size());
+    if (const Surface* surface = WindowSurface(w)) {
+      largest = std::max(largest, surface->pixels.size());
+    }
     return false;
   };
   ShowWindow(window, SW_SHOWMINNOACTIVE);
@@ -77,7 +79,8 @@ TEST_F(WindowSurfaceTest, HiddenWindowShownAsAnIconNeverHasItsFullSize) {
   EXPECT_TRUE(IsIconic(window));
   EXPECT_EQ(WindowSurface(window)->width, GetSystemMetrics(SM_CXICON));
   EXPECT_EQ(WindowSurface(window)->height, GetSystemMetrics(SM_CYICON));
-  EXPECT_LE(largest, static_cast<size_t>(GetSystemMetrics(SM_CXICON) * GetSystemMetrics(SM_CYICON)));
+  const int iconPixels = GetSystemMetrics(SM_CXICON) * GetSystemMetrics(SM_CYICON);
+  EXPECT_LE(largest, static_cast<size_t>(iconPixels));
   // Its messages are those of an icon shown: WM_SHOWWINDOW before the change of state.
   const std::vector<UINT> order = MessagesOf(window, {WM_SHOWWINDOW, WM_SIZE});
   ASSERT_GE(order.size(), 2u);
