@@ -16,7 +16,7 @@ namespace qorwin::x11 {
 namespace {
 
 constexpr long kWindowEvents = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                               Button1MotionMask | StructureNotifyMask;
+                               Button1MotionMask | StructureNotifyMask | FocusChangeMask;
 
 // The old look draws its own frame and caption; a window manager is asked to add none.
 struct MotifHints {
@@ -283,6 +283,13 @@ void FocusIfActive(const ShownWindow& shown, ::Window mapped) {
   if (GetActiveWindow() != shown.window) return;
   const ::Window xWindow = shown.minimized ? shown.iconWindow : shown.frameWindow;
   if (xWindow == mapped) WindowActivated(shown.window);
+}
+
+void PassFocusOnIfDisabled(const ShownWindow& shown) {
+  if (IsWindowEnabled(shown.window)) return;
+  const HWND active = GetActiveWindow();
+  if (active == nullptr || active == shown.window || !IsWindowEnabled(active)) return;
+  WindowActivated(active);
 }
 
 void SurfaceChanged(HWND window, const Surface& surface, RECT area) {

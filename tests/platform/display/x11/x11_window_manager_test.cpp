@@ -103,11 +103,11 @@ class X11WindowManagerTest : public ::testing::Test {
     return names;
   }
 
-  // Whether the window manager has taken the window into its care: it says how much frame it
-  // has put around it. On the bare server, whether the window shows.
+  // Whether the window shows, and, under a window manager, has been taken into its care: it
+  // says how much frame it has put around it.
   bool Managed(::Window xWindow) const {
-    if (!UnderAWindowManager()) return session_.Attributes(xWindow).map_state == IsViewable;
-    return CardinalProperty(xWindow, "_NET_FRAME_EXTENTS").size() == 4;
+    if (session_.Attributes(xWindow).map_state != IsViewable) return false;
+    return !UnderAWindowManager() || CardinalProperty(xWindow, "_NET_FRAME_EXTENTS").size() == 4;
   }
 
   ::Window Focus() const {
