@@ -190,7 +190,6 @@ HMENU OpenSystemMenu(HWND window) {
 void ChooseSystemMenuItem(HWND window, UINT id) {
   if (!TakesInput(FindWindowRecord(window))) return;
   // A grayed item cannot be chosen: an icon is neither sized nor minimized.
-  UpdateSystemMenuStates(window);
   if (!SystemMenuItemChoosable(window, id)) return;
   PostMessage(window, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
 }

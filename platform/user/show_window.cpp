@@ -47,6 +47,8 @@ POINT ChooseIconPlace(const Window& window) {
 // or stops being an icon) its surface is sized afresh. Nothing more happens when the window is
 // destroyed while it moves. `handle` names a window that stands.
 void PlaceInNewState(HWND handle, const RECT& rect, bool sizeSurface) {
+  // Its system menu shows what it can do in the new state before anybody hears of it.
+  UpdateSystemMenuStates(handle);
   const RECT old = FindWindowRecord(handle)->rect;
   const bool sameSize = (old.right - old.left) == (rect.right - rect.left) &&
                         (old.bottom - old.top) == (rect.bottom - rect.top);

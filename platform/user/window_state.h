@@ -272,8 +272,8 @@ void QueueMessage(const QueuedMessage& message);
 
 // The system-menu lookups TranslateAccelerator needs.
 bool SystemMenuHasItem(HWND window, UINT id);
-// Enables or grays the standard items of the window's system menu for the window's state, as
-// the menu does each time it opens.
+// Enables or grays the standard items of the window's system menu (when it has one) for the
+// window's state: done when the menu is made, when the state changes and each time it opens.
 void UpdateSystemMenuStates(HWND window);
 // Whether item `id` of the window's system menu may be chosen now: it is neither grayed nor
 // disabled (an id the menu lacks is not refused here).

@@ -77,6 +77,29 @@ TEST_P(SystemMenuStates, GrayedItemsAreRefusedAndTheOthersSent) {
 INSTANTIATE_TEST_SUITE_P(Cases, SystemMenuStates, ::testing::ValuesIn(kGrayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(UserTest, WhatTheWindowGraysAsItsMenuOpensStaysGrayedWhenChosen) {
+  const HWND window = MakeMain(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  const HMENU menu = GetSystemMenu(window, FALSE);
+  AppendMenu(menu, MF_STRING, 999, "About...");
+  Overrides() = [](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    if (message == WM_INITMENU) EnableMenuItem(GetSystemMenu(w, FALSE), 999, MF_GRAYED);
+    if (message == WM_SYSCOMMAND) {
+      *result = 0;
+      return true;
+    }
+    return false;
+  };
+  ASSERT_EQ(input::OpenSystemMenu(window), menu);
+  input::ChooseSystemMenuItem(window, 999);
+  input::ChooseSystemMenuItem(window, SC_MOVE);
+  Pump();
+  std::vector<WPARAM> sent;
+  for (const Seen& seen : Journal()) {
+    if (seen.window == window && seen.message == WM_SYSCOMMAND) sent.push_back(seen.wParam);
+  }
+  EXPECT_EQ(sent, std::vector<WPARAM>{SC_MOVE});
+}
+
 TEST_F(UserTest, AnIconRefusesToBeMinimizedAgainAndKeepsTheActiveWindow) {
   const HWND other = MakeMain(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   const HWND icon = MakeMain(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
