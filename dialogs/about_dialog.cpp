@@ -19,6 +19,7 @@ static_assert(sizeof kNoticeLine <= kNoticeTextSize);
 
 char VersionText[kVersionTextSize] = "";
 char NoticeText[kNoticeTextSize] = "";
+HWND AboutDialogWindow = nullptr;
 
 namespace {
 
@@ -39,6 +40,8 @@ void InitAboutDialog(HWND dialog) {
   lstrcpy(WorkText, NoticeText);
   SetWindowText(notice, WorkText);
 
+  AboutDialogWindow = dialog;
+
   // The raised bevel, for as long as the dialog is open.
   DialogSubclassProc = nullptr;
   OldDialogProc = nullptr;
@@ -51,6 +54,7 @@ void InitAboutDialog(HWND dialog) {
 
 void EndAboutDialog(HWND dialog, int result) {
   EndDialog(dialog, result);
+  if (AboutDialogWindow == dialog) AboutDialogWindow = nullptr;
   if (OldDialogProc != nullptr) {
     SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OldDialogProc));
   }
@@ -80,10 +84,18 @@ LRESULT ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ShowAboutBox(HWND owner) {
+  // One About box at a time: the subclass slots serve one dialog, and a second box over the
+  // first would only hide it.
+  if (AboutDialogWindow != nullptr && IsWindow(AboutDialogWindow)) {
+    SetActiveWindow(AboutDialogWindow);
+    return;
+  }
+  AboutDialogWindow = nullptr;
   lstrcpy(VersionText, kProgramVersion);
   lstrcpy(NoticeText, kNoticeLine);
   DialogProc procedure = MakeProcInstance(ABOUTPROC, ProgramInstance);
   DialogBox(ProgramInstance, "DLG_ABOUT", owner, procedure);
+  AboutDialogWindow = nullptr;
   FreeProcInstance(procedure);
 }
 

@@ -39,9 +39,14 @@ constexpr int kDamagedTemplateExitCode = 9999;
 qorwin::LRESULT ABOUTPROC(qorwin::HWND dialog, qorwin::UINT message, qorwin::WPARAM wParam,
                           qorwin::LPARAM lParam);
 
+// The About dialog while it is open (from its WM_INITDIALOG until it ends), else null.
+extern qorwin::HWND AboutDialogWindow;
+
 // Opens the About box for WM_SYSCOMMAND 999: fills VersionText and NoticeText, makes a callable
 // instance of ABOUTPROC, runs DLG_ABOUT modally with `owner` as its owner, then frees the
-// instance. The dialog's result is not used.
+// instance. The dialog's result is not used. While the box is open already (the command came
+// from another program, or was queued, during its modal loop), the open box is activated
+// instead, and no second one is stacked on it.
 void ShowAboutBox(qorwin::HWND owner);
 
 }  // namespace tarvolk

@@ -42,6 +42,8 @@ struct DisplayDriver {
   void (*windowStateChanged)(HWND window, bool visible, bool minimized, RECT frame);
   // The window's title is now `caption` (CP932).
   void (*windowCaptionChanged)(HWND window, LPCSTR caption);
+  // The window is now the program's active window, whose keys the display should deliver.
+  void (*windowActivated)(HWND window);
   // Pixels of `area` (surface coordinates) of the window's surface have changed.
   void (*surfaceChanged)(HWND window, const Surface& surface, RECT area);
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/text_layout.h"
 
+#include "platform/gdi/line_breaks.h"
+
 namespace qorwin::gdi {
 namespace {
 
@@ -53,10 +55,14 @@ std::vector<Paragraph> SplitParagraphs(const unsigned char* text, size_t count, 
   return paragraphs;
 }
 
+int AdvanceAt(const Character& character, int x) {
+  return character.tab ? kTabWidth - x % kTabWidth : (character.Wide() ? 16 : 8);
+}
+
 class LineBuilder {
  public:
   void Append(const Character& character) {
-    int width = character.tab ? kTabWidth - line_.width % kTabWidth : (character.Wide() ? 16 : 8);
+    const int width = AdvanceAt(character, line_.width);
     line_.characters.push_back(PlacedCharacter{character.code, line_.width, width,
                                                character.underline, character.tab});
     line_.width += width;
@@ -64,9 +70,7 @@ class LineBuilder {
   // The width `characters` would add at the end of the line.
   int WidthOf(const std::vector<Character>& characters) const {
     int x = line_.width;
-    for (const Character& character : characters) {
-      x += character.tab ? kTabWidth - x % kTabWidth : (character.Wide() ? 16 : 8);
-    }
+    for (const Character& character : characters) x += AdvanceAt(character, x);
     return x - line_.width;
   }
   bool Empty() const { return line_.characters.empty(); }
@@ -81,36 +85,95 @@ class LineBuilder {
   TextLine line_;
 };
 
-// Breaks one paragraph into lines no wider than `width` where it can: between words, after
-// spaces (which the break swallows), and on either side of a double-byte character.
+// A piece of a paragraph that no line break may cut in the ordinary way: the blanks before
+// it (which a break swallows) and its characters, among which blanks may stand where a break
+// there would begin a line with a closing mark or end one with an opening mark.
+struct Piece {
+  std::vector<Character> blanks;
+  std::vector<Character> characters;
+};
+
+bool Forbidden(const Character& before, const Character& after) {
+  return MayNotEndLine(before.code) || MayNotBeginLine(after.code);
+}
+
+// Cuts the paragraph where a line may break: at blanks, and between two characters of which
+// one is Japanese; never before a closing mark nor after an opening one.
+std::vector<Piece> SplitPieces(const Paragraph& paragraph) {
+  std::vector<Piece> pieces;
+  std::vector<Character> blanks;
+  for (const Character& character : paragraph) {
+    if (character.Space()) {
+      blanks.push_back(character);
+      continue;
+    }
+    bool breaks = pieces.empty();
+    if (!breaks) {
+      const Character& before = pieces.back().characters.back();
+      const bool japanese = BreaksLikeJapanese(before.code, before.bytes) ||
+                            BreaksLikeJapanese(character.code, character.bytes);
+      breaks = (!blanks.empty() || japanese) && !Forbidden(before, character);
+    }
+    if (breaks) {
+      pieces.push_back(Piece{std::move(blanks), {character}});
+    } else {
+      std::vector<Character>& held = pieces.back().characters;
+      held.insert(held.end(), blanks.begin(), blanks.end());
+      held.push_back(character);
+    }
+    blanks.clear();
+  }
+  if (!blanks.empty()) pieces.push_back(Piece{std::move(blanks), {}});
+  return pieces;
+}
+
+// How many of `characters` from `from` on a line that has `room` pixels left, at least one:
+// as many as fit, less those a break there would leave at the start or end of a line that
+// may not stand there, as long as some stay.
+size_t FittingCount(const std::vector<Character>& characters, size_t from, int lineWidth,
+                    int room) {
+  size_t count = 0;
+  int x = lineWidth;
+  while (from + count < characters.size()) {
+    const int advance = AdvanceAt(characters[from + count], x);
+    if (x + advance - lineWidth > room && count > 0) break;
+    x += advance;
+    ++count;
+  }
+  if (from + count == characters.size()) return count;
+  size_t kept = count;
+  while (kept > 1 && Forbidden(characters[from + kept - 1], characters[from + kept])) --kept;
+  return kept > 0 && !Forbidden(characters[from + kept - 1], characters[from + kept]) ? kept
+                                                                                      : count;
+}
+
+// Breaks one paragraph into lines no wider than `width`: a piece that does not fit goes to
+// the next line (its blanks swallowed), and a piece wider than a whole line is cut where the
+// line ends. Blanks at the end of the paragraph stay on its last line.
 void WrapParagraph(const Paragraph& paragraph, bool wordBreak, int width,
                    std::vector<TextLine>* lines) {
   LineBuilder line;
-  std::vector<Character> spaces;  // spaces waiting for the next word
-  size_t at = 0;
-  while (at < paragraph.size()) {
-    if (paragraph[at].Space()) {
-      spaces.push_back(paragraph[at++]);
+  for (const Piece& piece : SplitPieces(paragraph)) {
+    std::vector<Character> placed = piece.blanks;
+    placed.insert(placed.end(), piece.characters.begin(), piece.characters.end());
+    if (!wordBreak || piece.characters.empty() ||
+        line.Width() + line.WidthOf(placed) <= width) {
+      for (const Character& character : placed) line.Append(character);
       continue;
     }
-    // The next unit: one double-byte character, or a run of single-byte non-spaces.
-    size_t end = at + 1;
-    if (!paragraph[at].Wide()) {
-      while (end < paragraph.size() && !paragraph[end].Space() && !paragraph[end].Wide()) ++end;
-    }
-    std::vector<Character> unit(paragraph.begin() + static_cast<ptrdiff_t>(at),
-                                paragraph.begin() + static_cast<ptrdiff_t>(end));
-    std::vector<Character> placed = spaces;
-    placed.insert(placed.end(), unit.begin(), unit.end());
-    if (wordBreak && !line.Empty() && line.Width() + line.WidthOf(placed) > width) {
+    if (!line.Empty()) {
       lines->push_back(line.Take());
-      placed = unit;
+      placed = piece.characters;
     }
-    for (const Character& character : placed) line.Append(character);
-    spaces.clear();
-    at = end;
+    size_t at = 0;
+    for (;;) {
+      const size_t count = FittingCount(placed, at, line.Width(), width - line.Width());
+      for (size_t i = 0; i < count; ++i) line.Append(placed[at + i]);
+      at += count;
+      if (at >= placed.size()) break;
+      lines->push_back(line.Take());
+    }
   }
-  for (const Character& character : spaces) line.Append(character);
   lines->push_back(line.Take());
 }
 

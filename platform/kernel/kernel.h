@@ -245,15 +245,15 @@ DWORD GlobalSize(HGLOBAL block);
 // `size` - 1 bytes and a zero) and gives the number of bytes copied, the zero not counted.
 // Sections and keys are matched without regard to ASCII case, blanks around keys and values
 // are trimmed, lines beginning with ';' are comments, lines end with LF or CRLF; the first
-// section of a name and the first key of a name count. A null `key` asks for the names of the
-// section's keys, each ended by a zero and the list by a second zero (the count includes every
-// zero but the last; a list cut by the buffer ends with two zeros and gives `size` - 2); a null
-// `section` asks for the section names in the same form. `defaultValue` (null meaning "") is
+// section of a name and the first key of a name count; a value in double quotes loses them.
+// A null `key` asks for the names of the section's keys, each ended by a zero and the list by a
+// second zero (the count includes every zero but the last; a list cut by the buffer ends with
+// two zeros and gives `size` - 2); a null `section` asks for the section names in the same form. `defaultValue` (null meaning "") is
 // copied when the file, the section or the key is missing, or the list would be empty (in place
 // of a list it is followed by a second zero, and cut to leave room for it).
 // A double-byte character is never cut in two. A bare `fileName` (no drive, no separator) is
 // taken from the Windows directory; any other name is resolved through the DOS namespace.
-// Never writes the file.
+// Never writes the file. The reader's whole set of rules is written down in profile_text.h.
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                             int size, LPCSTR fileName);
 

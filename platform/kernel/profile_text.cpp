@@ -36,6 +36,15 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A value in double quotes is the text between them, as the old reader gave it.
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    value.remove_prefix(1);
+    value.remove_suffix(1);
+  }
+  return value;
+}
+
 struct Entry {
   std::string_view key;
   std::string_view value;
@@ -71,7 +80,7 @@ std::vector<Section> Parse(std::string_view text) {
     if (equals == std::string_view::npos || sections.empty()) continue;
     std::string_view key = Trim(line.substr(0, equals));
     if (key.empty()) continue;
-    sections.back().entries.push_back(Entry{key, Trim(line.substr(equals + 1))});
+    sections.back().entries.push_back(Entry{key, Unquote(Trim(line.substr(equals + 1)))});
   }
   return sections;
 }

@@ -51,6 +51,8 @@ void ActivateWindow(WORD target, WPARAM how) {
   const bool iconic = (window->style & WS_MINIMIZE) != 0;
   SendMessage(ToHwnd(target), WM_NCACTIVATE, TRUE, 0);
   SendMessage(ToHwnd(target), WM_ACTIVATE, how, MAKELPARAM(previous, iconic ? 1 : 0));
+  const Window* activated = FindWindowRecord(target);
+  if (activated != nullptr && state.active == target) NotifyWindowActivated(*activated);
   // The focus stays only inside the active window.
   const Window* focus = FindWindowRecord(state.focus);
   if (focus != nullptr && !IsWithin(focus, state.active)) RemoveFocusFrom(state.focus);

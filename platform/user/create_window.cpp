@@ -52,6 +52,16 @@ MINMAXINFO DefaultMinMaxInfo(const Window& window) {
   return info;
 }
 
+RECT WithinScreenLimits(const Window& window, RECT rect) {
+  if (IsChildWindow(window)) return rect;
+  // As large as a maximized window with a sizing frame, and no larger.
+  const int widest = GetSystemMetrics(SM_CXSCREEN) + 2 * GetSystemMetrics(SM_CXFRAME);
+  const int tallest = GetSystemMetrics(SM_CYSCREEN) + 2 * GetSystemMetrics(SM_CYFRAME);
+  rect.right = Clamp16(rect.left + std::clamp(rect.right - rect.left, 0, widest));
+  rect.bottom = Clamp16(rect.top + std::clamp(rect.bottom - rect.top, 0, tallest));
+  return rect;
+}
+
 MINMAXINFO AskMinMaxInfo(HWND window) {
   const Window* record = FindWindowRecord(window);
   if (record == nullptr) return MINMAXINFO{};
@@ -124,8 +134,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     parentRecord->children.push_back(window->handle);
   } else {
     state.topLevels.insert(state.topLevels.begin(), window->handle);
+    // The surface gets its pixels when the window first shows (SizeSurface), so that a size
+    // asked for here costs nothing before the size limits have had their say.
     window->surface = std::make_unique<Surface>();
-    window->surface->Resize(WindowWidth(*window), WindowHeight(*window));
     NotifyWindowCreated(*window);
   }
   const HWND handle = ToHwnd(window->handle);
@@ -139,8 +150,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     clampedHeight = std::max<int>(clampedHeight, info.ptMinTrackSize.y);
     window->rect.right = Clamp16(window->rect.left + clampedWidth);
     window->rect.bottom = Clamp16(window->rect.top + clampedHeight);
-    SizeSurface(*window);
   }
+  window->rect = WithinScreenLimits(*window, window->rect);
+  if (!child) SizeSurface(*window);
   window->normalRect = window->rect;
 
   CREATESTRUCT create{};

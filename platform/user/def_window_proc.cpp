@@ -22,7 +22,8 @@ LRESULT SystemCommand(HWND window, WPARAM command) {
       if (!(record->windowClass->style & CS_NOCLOSE)) SendMessage(window, WM_CLOSE, 0, 0);
       return 0;
     case SC_MINIMIZE:
-      ShowWindow(window, SW_MINIMIZE);
+      // An icon is minimized already: its menu grays the item, and the command is refused.
+      if (!iconic) ShowWindow(window, SW_MINIMIZE);
       return 0;
     case SC_MAXIMIZE:
       // An icon is asked first whether it may open.
@@ -38,8 +39,8 @@ LRESULT SystemCommand(HWND window, WPARAM command) {
       }
       return 0;
     default:
-      // SC_MOVE and SC_SIZE are carried out by the display, which moves windows as input;
-      // the task list and the menu keys have nothing to do here.
+      // SC_MOVE and SC_SIZE are carried out by the display, which moves windows as input
+      // (an icon is never sized); the task list and the menu keys have nothing to do here.
       return 0;
   }
 }

@@ -143,7 +143,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTe
   const int width = PixelsX(dialogTemplate.width) + insets.left + insets.right;
   const int height = PixelsY(dialogTemplate.height) + insets.top + insets.bottom;
   // The template's place is relative to the owner's client area (the screen with DS_ABSALIGN
-  // or without an owner); the dialog is kept on the screen.
+  // or without an owner); the dialog is kept on the screen and clear of its owner's icon.
   int x = PixelsX(dialogTemplate.x);
   int y = PixelsY(dialogTemplate.y);
   const Window* ownerRecord = FindWindowRecord(owner);
@@ -153,10 +153,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTe
     y += origin.y;
   }
   if (!(style & WS_CHILD)) {
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    x = std::max(0, std::min(x, screenWidth - width));
-    y = std::max(0, std::min(y, screenHeight - height));
+    const POINT placed = PlaceDialog(ownerRecord, x, y, width, height);
+    x = placed.x;
+    y = placed.y;
   }
   const HWND dialog = CreateWindowEx(exStyle, kDialogClassName, caption->c_str(), style, x, y,
                                      width, height, owner, nullptr, instance, nullptr);

@@ -71,6 +71,12 @@ void NotifyCaptionChanged(const Window& window) {
   }
 }
 
+void NotifyWindowActivated(const Window& window) {
+  if (IsChildWindow(window)) return;
+  const DisplayDriver& driver = Display();
+  if (driver.windowActivated != nullptr) driver.windowActivated(ToHwnd(window.handle));
+}
+
 void NotifySurfaceChanged(const Window& window, const RECT& surfaceArea) {
   if (IsChildWindow(window) || window.surface == nullptr || IsEmpty(surfaceArea)) return;
   const DisplayDriver& driver = Display();

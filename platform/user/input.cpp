@@ -176,8 +176,21 @@ void DoubleClickWindow(HWND window) {
   DoubleClick(point);
 }
 
+HMENU OpenSystemMenu(HWND window) {
+  if (!TakesInput(FindWindowRecord(window))) return nullptr;
+  const HMENU menu = GetSystemMenu(window, FALSE);
+  if (menu == nullptr) return nullptr;
+  UpdateSystemMenuStates(window);
+  SendMessage(window, WM_INITMENU, FromHmenu(menu), 0);
+  if (!IsWindow(window)) return nullptr;
+  SendMessage(window, WM_INITMENUPOPUP, FromHmenu(menu), MAKELPARAM(0, TRUE));
+  return IsWindow(window) ? GetSystemMenu(window, FALSE) : nullptr;
+}
+
 void ChooseSystemMenuItem(HWND window, UINT id) {
   if (!TakesInput(FindWindowRecord(window))) return;
+  // A grayed item cannot be chosen: an icon is neither sized nor minimized.
+  if (!SystemMenuItemChoosable(window, id)) return;
   PostMessage(window, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
 }
 

@@ -76,20 +76,59 @@ int IndexOf(const Menu& menu, UINT item, UINT flags) {
   return -1;
 }
 
+// Grays or enables the standard item `id` of the menu, when it has one.
+void SetItemGrayed(Menu& menu, UINT id, bool grayed) {
+  const int index = IndexOf(menu, id, MF_BYCOMMAND);
+  if (index < 0) return;
+  MenuItem& item = menu.items[static_cast<size_t>(index)];
+  item.flags = (item.flags & ~(MF_GRAYED | MF_DISABLED)) | (grayed ? MF_GRAYED : 0);
+}
+
+// What the window can do in its state, as the platform's standard menu has always shown it:
+// an icon can be restored, moved, maximized and closed, but neither sized nor minimized; a
+// maximized window can be restored, minimized and closed; a normal one has nothing to restore.
+void ApplyStates(const Window& window, Menu& menu) {
+  const bool iconic = (window.style & WS_MINIMIZE) != 0;
+  const bool maximized = (window.style & WS_MAXIMIZE) != 0;
+  SetItemGrayed(menu, SC_RESTORE, !iconic && !maximized);
+  SetItemGrayed(menu, SC_MOVE, maximized);
+  SetItemGrayed(menu, SC_SIZE, iconic || maximized);
+  SetItemGrayed(menu, SC_MINIMIZE, iconic);
+  SetItemGrayed(menu, SC_MAXIMIZE, maximized);
+  SetItemGrayed(menu, SC_CLOSE, (window.windowClass->style & CS_NOCLOSE) != 0);
+}
+
 }  // namespace
+
+void UpdateSystemMenuStates(HWND window) {
+  const Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  if (Menu* menu = FindMenu(ToHmenu(record->systemMenu))) ApplyStates(*record, *menu);
+}
+
+bool SystemMenuItemChoosable(HWND window, UINT id) {
+  Menu* menu = FindMenu(GetSystemMenu(window, FALSE));
+  if (menu == nullptr) return true;
+  const int index = IndexOf(*menu, id, MF_BYCOMMAND);
+  return index < 0 || !(menu->items[static_cast<size_t>(index)].flags & (MF_GRAYED | MF_DISABLED));
+}
 
 HMENU GetSystemMenu(HWND window, BOOL revert) {
   Window* record = FindWindowRecord(window);
   if (record == nullptr || !(record->style & WS_SYSMENU)) return nullptr;
   UserState& state = State();
   if (revert) {
-    if (Menu* menu = FindMenu(ToHmenu(record->systemMenu))) menu->items = StandardItems(*record);
+    if (Menu* menu = FindMenu(ToHmenu(record->systemMenu))) {
+      menu->items = StandardItems(*record);
+      ApplyStates(*record, *menu);
+    }
     return nullptr;
   }
   if (record->systemMenu == 0) {
     auto menu = std::make_shared<Menu>();
     menu->handle = NewMenuHandle();
     menu->items = StandardItems(*record);
+    ApplyStates(*record, *menu);
     state.menus[menu->handle] = menu;
     record->systemMenu = menu->handle;
   }

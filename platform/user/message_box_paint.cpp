@@ -1,8 +1,10 @@
 // The look of message boxes: sized to their text as the old platform sized them. The text is
-// measured in the system font and wrapped at five eighths of the screen's width; the icon sits
-// at the upper left with the text beside it (centred on the icon when it is shorter), the
-// icon and text together are centred in the box, and the buttons, all of one width, are
-// centred in a row below, wide enough for the longest label the platform gives them. The box is wide enough for its caption as well.
+// measured in the system font and wrapped at five eighths of the screen's width, or less
+// where the screen leaves less room beside the icon; the icon sits at the upper left with the
+// text beside it (centred on the icon when it is shorter), the icon and text together are
+// centred in the box, and the buttons, all of one width, are centred in a row below, wide
+// enough for the longest label the platform gives them. The box is wide enough for its
+// caption as well, but never wider than the screen: a long text makes it taller instead.
 #include "platform/user/message_box_paint.h"
 
 #include <algorithm>
@@ -34,7 +36,13 @@ RECT MakeRect(int left, int top, int right, int bottom) {
 void LayoutMessageBox(MessageBoxLayout& layout) {
   const HDC measure = CreateCompatibleDC(nullptr);
   const char* text = layout.text != nullptr ? layout.text : "";
-  const int wrapWidth = std::max(kSmallestTextWidth, GetSystemMetrics(SM_CXSCREEN) * 5 / 8);
+  const bool hasIcon = (layout.style & MB_ICONMASK) != 0;
+  const int iconPart = hasIcon ? kIconSize + kIconGap : 0;
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  // The widest client area a box may have: the screen less the box's frame.
+  const int widestClient = std::max(0, screenWidth - 2 * GetSystemMetrics(SM_CXDLGFRAME));
+  const int wrapWidth = std::max(
+      kSmallestTextWidth, std::min(screenWidth * 5 / 8, widestClient - 2 * kMargin - iconPart));
   RECT measured = MakeRect(0, 0, wrapWidth, 0);
   DrawText(measure, text, -1, &measured,
            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_LEFT);
@@ -47,19 +55,19 @@ void LayoutMessageBox(MessageBoxLayout& layout) {
       2 * GetSystemMetrics(SM_CYCAPTION) + kMargin;
   DeleteDC(measure);
 
-  const bool hasIcon = (layout.style & MB_ICONMASK) != 0;
   const int buttons = std::clamp(layout.buttonCount, 0, kMaxMessageBoxButtons);
   // Buttons keep a wider size when one was proposed.
   int buttonWidth = kButtonWidth;
   for (int i = 0; i < buttons; ++i) {
     buttonWidth = std::max(buttonWidth, layout.buttons[i].right - layout.buttons[i].left);
   }
-  const int blockWidth = (hasIcon ? kIconSize + kIconGap : 0) + textWidth;
+  const int blockWidth = iconPart + textWidth;
   const int contentHeight = std::max(textHeight, hasIcon ? kIconSize : 0);
   const int buttonsWidth = buttons > 0 ? buttons * buttonWidth + (buttons - 1) * kButtonGap : 0;
 
-  layout.clientWidth =
-      std::max({blockWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, captionWidth});
+  // A caption too long for the screen is cut by the frame rather than widening the box.
+  layout.clientWidth = std::max(
+      {blockWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, std::min(captionWidth, widestClient)});
   const int buttonsTop = kMargin + contentHeight + kMargin;
   layout.clientHeight = buttons > 0 ? buttonsTop + kButtonHeight + kBottomMargin
                                     : kMargin + contentHeight + kMargin;

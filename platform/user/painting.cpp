@@ -321,7 +321,13 @@ const Surface* WindowSurface(HWND window) {
 void SizeSurface(Window& window) {
   if (IsChildWindow(window)) return;
   if (window.surface == nullptr) window.surface = std::make_unique<Surface>();
-  window.surface->Resize(WindowWidth(window), WindowHeight(window));
+  if (window.style & WS_VISIBLE) {
+    window.surface->Resize(WindowWidth(window), WindowHeight(window));
+  } else {
+    // Nothing is drawn into a hidden window: its pixels wait until it shows.
+    window.surface->Resize(0, 0);
+    window.surface->pixels.shrink_to_fit();
+  }
   InvalidateFrame(window);
   InvalidateClientArea(window, WholeClient(window), true);
 }

@@ -8,7 +8,7 @@ namespace qorwin {
 namespace {
 
 // Room under an icon for its title.
-constexpr int kIconTitleRoom = 20;
+constexpr int kIconTitleRoom = kIconTitleGap + kIconTitleHeight;
 
 bool IconPlaceTaken(const Window& window, POINT place) {
   for (const auto& [handle, other] : State().windows) {
@@ -47,6 +47,8 @@ POINT ChooseIconPlace(const Window& window) {
 // or stops being an icon) its surface is sized afresh. Nothing more happens when the window is
 // destroyed while it moves. `handle` names a window that stands.
 void PlaceInNewState(HWND handle, const RECT& rect, bool sizeSurface) {
+  // Its system menu shows what it can do in the new state before anybody hears of it.
+  UpdateSystemMenuStates(handle);
   const RECT old = FindWindowRecord(handle)->rect;
   const bool sameSize = (old.right - old.left) == (rect.right - rect.left) &&
                         (old.bottom - old.top) == (rect.bottom - rect.top);
@@ -108,13 +110,22 @@ void Restore(HWND handle) {
   PlaceInNewState(handle, rect, wasIconic);
 }
 
+// Tells a hidden window with WM_SHOWWINDOW that it is about to show; gives whether it was
+// hidden (and still stands).
+bool AnnounceShow(HWND handle) {
+  const Window* window = FindWindowRecord(handle);
+  if (window == nullptr || (window->style & WS_VISIBLE)) return false;
+  SendMessage(handle, WM_SHOWWINDOW, TRUE, 0);
+  return IsWindow(handle);
+}
+
+void Reveal(HWND handle) {
+  if (Window* window = FindWindowRecord(handle)) SetVisibility(*window, true);
+}
+
 // Makes the window visible with WM_SHOWWINDOW when it was hidden.
 void Show(HWND handle) {
-  Window* window = FindWindowRecord(handle);
-  if (window == nullptr || (window->style & WS_VISIBLE)) return;
-  SendMessage(handle, WM_SHOWWINDOW, TRUE, 0);
-  window = FindWindowRecord(handle);
-  if (window != nullptr) SetVisibility(*window, true);
+  if (AnnounceShow(handle)) Reveal(handle);
 }
 
 void ActivateIfTopLevel(HWND handle) {
@@ -143,15 +154,19 @@ BOOL ShowWindow(HWND window, int command) {
     }
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-      Show(window);
+    case SW_SHOWMINNOACTIVE: {
+      // A hidden window becomes its icon before it shows, so that it never needs the pixels
+      // of its full size (the program's main window lives as an icon from the start).
+      const bool wasHidden = AnnounceShow(window);
       Minimize(window);
+      if (wasHidden) Reveal(window);
       if (command == SW_SHOWMINIMIZED) {
         ActivateIfTopLevel(window);
       } else if (command == SW_MINIMIZE && state.active == held->handle) {
         ActivateAnother(held->handle);
       }
       return wasVisible;
+    }
     case SW_SHOWMAXIMIZED:
       Show(window);
       Maximize(window);

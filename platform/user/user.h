@@ -675,6 +675,19 @@ int GetSystemMetrics(int index);
 // The screen size a display driver reports; the metrics follow it from then on.
 void SetScreenSize(int width, int height);
 
+// The title under an icon, as the displays show it: a strip kIconTitleGap pixels below the
+// icon, kIconTitleHeight high, as wide as the title in the system font with kIconTitlePadding
+// on either side (at most kIconTitleMaxWidth), centred under the icon.
+constexpr int kIconTitleGap = 2;
+constexpr int kIconTitleHeight = 18;
+constexpr int kIconTitlePadding = 3;
+constexpr int kIconTitleMaxWidth = 192;
+// The width of the strip for the title `text` (CP932): 0 for an empty title.
+int IconTitleWidth(LPCSTR text);
+// The strip under the icon of minimized top-level window `window`, screen coordinates; empty
+// when the window is no icon or has no title.
+RECT IconTitleRect(HWND window);
+
 // State of a key at the time of the message last taken from the queue: bit 15 set while down.
 int16_t GetKeyState(int virtualKey);
 
@@ -790,10 +803,11 @@ DWORD GetQueueStatus(UINT flags);
 // Default behaviour
 
 // The platform's handling of a message the window procedure leaves alone:
-//   WM_SYSCOMMAND  SC_CLOSE sends WM_CLOSE; SC_MINIMIZE minimizes; SC_MAXIMIZE and SC_RESTORE of
-//                  an iconic window send WM_QUERYOPEN first and leave it iconic on 0; SC_RESTORE
-//                  of a maximized window restores it; SC_MOVE and SC_SIZE do nothing here (the
-//                  display moves windows by input); other commands nothing.
+//   WM_SYSCOMMAND  SC_CLOSE sends WM_CLOSE; SC_MINIMIZE minimizes (an icon refuses it);
+//                  SC_MAXIMIZE and SC_RESTORE of an iconic window send WM_QUERYOPEN first and
+//                  leave it iconic on 0; SC_RESTORE of a maximized window restores it;
+//                  SC_MOVE and SC_SIZE do nothing here (the display moves windows by input);
+//                  other commands nothing.
 //   WM_CLOSE       DestroyWindow.           WM_QUERYOPEN, WM_QUERYENDSESSION  TRUE.
 //   WM_ERASEBKGND  fills with the class brush (nothing without one); TRUE when it filled.
 //   WM_GETMINMAXINFO  leaves the platform's proposal.
@@ -1050,7 +1064,16 @@ void DoubleClickWindow(HWND window);
 // WM_LBUTTONDOWN) or WM_NCLBUTTONDBLCLK, then the button's release.
 void SecondClick(POINT point);
 
-// The user chose item `id` of the window's system menu: WM_SYSCOMMAND id is queued.
+// The user opens the window's system menu: its standard items are enabled or grayed for the
+// window's state (an icon's Size and Minimize grayed, a maximized window's Move, Size and
+// Maximize, a normal window's Restore, Close for a CS_NOCLOSE class), then the window gets
+// WM_INITMENU and WM_INITMENUPOPUP (lParam MAKELPARAM(0, TRUE): the system menu), which may
+// change them further. Gives the menu to show, null for a window without one or one that
+// takes no input.
+HMENU OpenSystemMenu(HWND window);
+
+// The user chose item `id` of the window's system menu: WM_SYSCOMMAND id is queued, unless the
+// item is grayed or disabled for the window's state (see OpenSystemMenu).
 void ChooseSystemMenuItem(HWND window, UINT id);
 
 // The user dragged `window` by (dx, dy) pixels: it moves there (WM_MOVE).

@@ -57,17 +57,20 @@ void SetVisibility(Window& window, bool visible) {
   if (((window.style & WS_VISIBLE) != 0) == visible) return;
   if (visible) {
     window.style |= WS_VISIBLE;
+    SizeSurface(window);
     InvalidateWholeWindow(window);
   } else {
     window.style &= ~WS_VISIBLE;
+    SizeSurface(window);
     InvalidateUnderChild(window);
   }
   NotifyWindowState(window);
 }
 
-void PlaceWindow(HWND window, const RECT& rect, bool repaint) {
+void PlaceWindow(HWND window, const RECT& wanted, bool repaint) {
   const auto held = HoldWindow(window);
   if (held == nullptr) return;
+  const RECT rect = WithinScreenLimits(*held, wanted);
   const RECT old = held->rect;
   const bool moved = old.left != rect.left || old.top != rect.top;
   const bool sized = (old.right - old.left) != (rect.right - rect.left) ||
@@ -124,6 +127,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   if (!(flags & SWP_NOSIZE)) {
     rect.right = Clamp16(rect.left + std::max(width, 0));
     rect.bottom = Clamp16(rect.top + std::max(height, 0));
+    rect = WithinScreenLimits(*held, rect);
   }
   // A normal window's place is where it restores to; an icon's is where it goes when minimized.
   if (!(held->style & (WS_MINIMIZE | WS_MAXIMIZE))) held->normalRect = rect;

@@ -192,8 +192,12 @@ bool IsEmpty(const RECT& rect);
 RECT Offset(const RECT& rect, int dx, int dy);
 bool Contains(const RECT& rect, POINT point);
 
-// Sets a top-level window's surface to its current size (repainting everything).
+// Sets a top-level window's surface to its current size while the window is visible, and
+// gives a hidden window's surface its pixels back (repainting everything either way).
 void SizeSurface(Window& window);
+// `rect` for `window`, a top-level window's size cut to the screen's limits: the screen and a
+// sizing frame beyond each edge. A child's rectangle comes back as it is.
+RECT WithinScreenLimits(const Window& window, RECT rect);
 
 // Moves and sizes a window to `rect` (its parent's coordinates), sending WM_MOVE and WM_SIZE
 // for what changed, and invalidating as needed.
@@ -224,6 +228,7 @@ void NotifyWindowCreated(const Window& window);
 void NotifyWindowDestroyed(const Window& window);
 void NotifyWindowState(const Window& window);
 void NotifyCaptionChanged(const Window& window);
+void NotifyWindowActivated(const Window& window);
 void NotifySurfaceChanged(const Window& window, const RECT& surfaceArea);
 void NotifyModalShown(const Window& window, const char* kind);
 void NotifyBeep(UINT type);
@@ -267,6 +272,12 @@ void QueueMessage(const QueuedMessage& message);
 
 // The system-menu lookups TranslateAccelerator needs.
 bool SystemMenuHasItem(HWND window, UINT id);
+// Enables or grays the standard items of the window's system menu (when it has one) for the
+// window's state: done when the menu is made, when the state changes and each time it opens.
+void UpdateSystemMenuStates(HWND window);
+// Whether item `id` of the window's system menu may be chosen now: it is neither grayed nor
+// disabled (an id the menu lacks is not refused here).
+bool SystemMenuItemChoosable(HWND window, UINT id);
 // Forgets the menus of a destroyed window.
 void FreeWindowMenus(Window& window);
 
@@ -296,6 +307,11 @@ int BoxPolicyAnswer(const std::vector<int>& buttons, int defaultButton);
 // unknown, a text has no CP932 form or a window cannot be made.
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTemplate,
                               HWND owner, DialogProc procedure, LPARAM param, bool modal);
+// The upper-left corner of a top-level dialog of `width` by `height` whose template puts it at
+// (x, y), screen coordinates: moved in so that it lies wholly on the screen, and, while its
+// owner's window is an icon that it would cover (the icon or the title under it), beside the
+// icon where there is room, above, to the right, to the left or below, whichever is nearest.
+POINT PlaceDialog(const Window* owner, int x, int y, int width, int height);
 // Disables the windows a modal window keeps from input: the owner's top-level window, or with
 // `allTopLevels` every enabled top-level window. Gives those it disabled, to enable again.
 std::vector<WORD> DisableForModal(HWND owner, bool allTopLevels, HWND modal);

@@ -435,6 +435,52 @@ TEST_F(AboutDialogTest, ShowAboutBoxFillsTheTextBuffers) {
   EXPECT_EQ(notice, tarvolk::kNoticeLine);
 }
 
+// The About box of the program's icon, wherever the icon lies: on the screen, and clear of the
+// icon and of the short name under it (the template alone would put it over them).
+struct IconPlaceCase {
+  const char* name;
+  int screenWidth, screenHeight;
+  int x, y;  // where the icon is moved; -1: the platform's own place along the bottom
+};
+void PrintTo(const IconPlaceCase& c, std::ostream* out) { *out << c.name; }
+
+const IconPlaceCase kIconPlaces[] = {
+    {"PlatformsPlace", 640, 480, -1, -1},   {"TopLeft", 640, 480, 0, 0},
+    {"TopRight", 640, 480, 608, 0},         {"BottomLeft", 640, 480, 0, 428},
+    {"BottomRight", 640, 480, 608, 428},    {"RightOfTheMiddleOn800", 800, 600, 450, 250},
+    {"PlatformsPlaceOn800", 800, 600, -1, -1}, {"BottomRightOn800", 800, 600, 768, 548},
+};
+
+class AboutOfTheIcon : public AboutDialogTest,
+                       public ::testing::WithParamInterface<IconPlaceCase> {};
+
+TEST_P(AboutOfTheIcon, OpensOnTheScreenBesideTheIconAndItsName) {
+  const IconPlaceCase& c = GetParam();
+  SetScreenSize(c.screenWidth, c.screenHeight);
+  SetWindowText(owner_, "Tarvolk");
+  ShowWindow(owner_, SW_SHOWMINNOACTIVE);
+  if (c.x >= 0) MoveWindow(owner_, c.x, c.y, 32, 32, TRUE);
+  RECT icon;
+  GetWindowRect(owner_, &icon);
+  const RECT title = IconTitleRect(owner_);
+  ASSERT_FALSE(title.right <= title.left) << "the icon shows its name";
+  RECT frame{};
+  OpenAboutBox([&](HWND dialog) { GetWindowRect(dialog, &frame); });
+  EXPECT_GE(frame.left, 0);
+  EXPECT_GE(frame.top, 0);
+  EXPECT_LE(frame.right, c.screenWidth);
+  EXPECT_LE(frame.bottom, c.screenHeight);
+  for (const RECT& covered : {icon, title}) {
+    EXPECT_FALSE(frame.left < covered.right && covered.left < frame.right &&
+                 frame.top < covered.bottom && covered.top < frame.bottom)
+        << "the box (" << frame.left << ", " << frame.top << ") covers (" << covered.left << ", "
+        << covered.top << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AboutOfTheIcon, ::testing::ValuesIn(kIconPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The template's own notice line is the one the program writes there, so that the box reads
 // the same before and after its initialisation.
 TEST_F(AboutDialogTest, TemplateCarriesTheProgramsNoticeLine) {

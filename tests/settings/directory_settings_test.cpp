@@ -78,6 +78,9 @@ struct DefaultDirectoryCase {
 const DefaultDirectoryCase kDefaultDirectoryCases[] = {
     {"Applied", "", "[Qor CurDir]\nDEFDIR=C:\\TEMP\\\n", kDriveC, "C:\\TEMP"},
     {"KeyInAnyCase", "", "[qor curdir]\ndefdir=c:\\temp\n", kDriveC, "C:\\TEMP"},
+    {"InDoubleQuotes", "", "[Qor CurDir]\nDEFDIR=\"C:\\TEMP\"\n", kDriveC, "C:\\TEMP"},
+    {"InDoubleQuotesWithBlanksAround", "", "[Qor CurDir]\nDEFDIR = \"c:\\temp\\\" \n", kDriveC,
+     "C:\\TEMP"},
     {"CommandLineKeepsTheStartDirectory", "C:\\A.TXT C:\\A.QZ",
      "[Qor CurDir]\nDEFDIR=C:\\TEMP\\\n", kDriveD, "D:\\APPS\\PACK"},
     {"NoFile", "", nullptr, kDriveD, "D:\\APPS\\PACK"},

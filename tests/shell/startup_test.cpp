@@ -171,6 +171,42 @@ TEST_P(StartupOpenAttempt, ShowsMessage7AndStaysAnIcon) {
 INSTANTIATE_TEST_SUITE_P(Attempts, StartupOpenAttempt, ::testing::ValuesIn(kOpenAttempts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What an icon cannot do, its system menu grays, and choosing it does nothing at all.
+struct GrayedItem {
+  const char* name;
+  UINT id;
+};
+void PrintTo(const GrayedItem& item, std::ostream* out) { *out << item.name; }
+
+const GrayedItem kGrayedItems[] = {{"Size", SC_SIZE}, {"Minimize", SC_MINIMIZE}};
+
+class StartupGrayedItem : public Startup, public ::testing::WithParamInterface<GrayedItem> {};
+
+TEST_P(StartupGrayedItem, IsGrayedInTheIconsMenuAndRefused) {
+  HWND window = Start();
+  ASSERT_NE(window, nullptr);
+  RunPendingMessages();
+  const HMENU menu = input::OpenSystemMenu(window);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(GetMenuState(menu, GetParam().id, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  const UINT enabledItems[] = {SC_RESTORE, SC_MOVE, SC_MAXIMIZE, SC_CLOSE, 999};
+  for (UINT enabled : enabledItems) {
+    EXPECT_EQ(GetMenuState(menu, enabled, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u) << enabled;
+  }
+  RECT before;
+  GetWindowRect(window, &before);
+  input::ChooseSystemMenuItem(window, GetParam().id);
+  RunPendingMessages();
+  RECT after;
+  GetWindowRect(window, &after);
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_EQ(std::make_pair(after.left, after.top), std::make_pair(before.left, before.top));
+  EXPECT_TRUE(UserEvents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, StartupGrayedItem, ::testing::ValuesIn(kGrayedItems),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct AboutRequest {
   const char* name;
   void (*request)(HWND window);
@@ -210,6 +246,92 @@ TEST_P(StartupAbout, OpensTheAboutBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, StartupAbout, ::testing::ValuesIn(kAboutRequests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The About command while About is open, as another program may send it or a queued one may
+// arrive: the open dialog is activated and no second one stacks on it, and Esc still closes it.
+struct SecondAbout {
+  const char* name;
+  void (*request)(HWND window);
+};
+void PrintTo(const SecondAbout& request, std::ostream* out) { *out << request.name; }
+
+const SecondAbout kSecondAbouts[] = {
+    {"Sent", [](HWND window) { SendMessage(window, WM_SYSCOMMAND, IDM_ABOUT, 0); }},
+    {"Posted", [](HWND window) { PostMessage(window, WM_SYSCOMMAND, IDM_ABOUT, 0); }},
+    {"SentTwice",
+     [](HWND window) {
+       SendMessage(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
+       SendMessage(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
+     }},
+};
+
+class StartupSecondAbout : public Startup, public ::testing::WithParamInterface<SecondAbout> {};
+
+int OpenDialogs() {
+  int count = 0;
+  for (HWND window : TopLevelWindows()) {
+    char className[32] = "";
+    GetClassName(window, className, sizeof className);
+    count += std::string(className) == "#32770" && IsWindowVisible(window);
+  }
+  return count;
+}
+
+TEST_P(StartupSecondAbout, ActivatesTheOpenDialogInsteadOfStackingAnother) {
+  HWND window = Start();
+  ASSERT_NE(window, nullptr);
+  RunPendingMessages();
+  HWND first = nullptr;
+  int idles = 0;
+  int mostOpen = 0;
+  std::vector<HWND> dialogsSeen;
+  SetModalIdleHandler([&](HWND dialog) {
+    mostOpen = std::max(mostOpen, OpenDialogs());
+    if (std::find(dialogsSeen.begin(), dialogsSeen.end(), dialog) == dialogsSeen.end()) {
+      dialogsSeen.push_back(dialog);
+    }
+    ++idles;
+    if (idles == 1) {
+      first = dialog;
+      // Another window takes the activation meanwhile, so that giving it back shows.
+      SetActiveWindow(window);
+      GetParam().request(window);
+    } else if (idles == 2) {
+      EXPECT_EQ(GetActiveWindow(), first);
+      EXPECT_TRUE(first != nullptr && IsWindowEnabled(first));
+      input::PressKey(VK_ESCAPE);
+    } else {
+      ADD_FAILURE() << "Esc did not close the dialog on top";
+      EndDialog(dialog, 0);
+    }
+  });
+  SendMessage(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
+  RunPendingMessages();
+  ResetModalIdleHandler();
+
+  EXPECT_EQ(mostOpen, 1);
+  EXPECT_EQ(dialogsSeen.size(), 1u);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(OpenDialogs(), 0);
+  EXPECT_EQ(qorwin::testing::LiveProcInstances(), 0);
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_TRUE(IsWindowEnabled(window));
+  // Opened again afterwards, it opens as before.
+  int later = 0;
+  SetModalIdleHandler([&](HWND dialog) {
+    if (++later == 1) {
+      input::PressKey(VK_RETURN);
+    } else {
+      EndDialog(dialog, 0);
+    }
+  });
+  SendMessage(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
+  ResetModalIdleHandler();
+  EXPECT_EQ(later, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, StartupSecondAbout, ::testing::ValuesIn(kSecondAbouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Startup, CommandNumbersOtherThanCompressAndRestoreGiveZero) {

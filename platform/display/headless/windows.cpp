@@ -39,6 +39,7 @@ const DisplayDriver& Driver() {
       .windowDestroyed = WindowDestroyed,
       .windowStateChanged = nullptr,
       .windowCaptionChanged = nullptr,
+      .windowActivated = nullptr,
       .surfaceChanged = nullptr,
       .modalShown = WriteModalSnapshot,
       .beep = nullptr,

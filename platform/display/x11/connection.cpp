@@ -111,6 +111,9 @@ bool OpenConnection() {
   connection.netWmIconName = XInternAtom(display, "_NET_WM_ICON_NAME", False);
   connection.utf8String = XInternAtom(display, "UTF8_STRING", False);
   connection.motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  connection.netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+  connection.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+  connection.netWmStateSkipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
 
   Watch& watch = TheWatch();
   epoll_event event{};

@@ -26,6 +26,9 @@ struct Connection {
   Atom netWmIconName = 0;
   Atom utf8String = 0;
   Atom motifWmHints = 0;
+  Atom netWmState = 0;
+  Atom netWmStateSkipTaskbar = 0;
+  Atom netWmStateSkipPager = 0;
 };
 
 // Connects to the display that DISPLAY names, once; true when connected (now or before). Fails

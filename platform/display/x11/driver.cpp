@@ -46,6 +46,7 @@ const DisplayDriver& Driver() {
       .windowDestroyed = WindowDestroyed,
       .windowStateChanged = WindowStateChanged,
       .windowCaptionChanged = WindowCaptionChanged,
+      .windowActivated = WindowActivated,
       .surfaceChanged = SurfaceChanged,
       .modalShown = ModalShown,
       .beep = Beep,

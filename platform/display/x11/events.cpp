@@ -191,6 +191,16 @@ void HandleEvent(XEvent& event) {
     case KeyPress:
       KeyPressed(event.xkey);
       break;
+    case MapNotify:
+      FocusIfActive(*shown, event.xmap.window);
+      break;
+    case FocusIn:
+      // The keyboard given to the window itself (not while a grab moves it about).
+      if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior &&
+          event.xfocus.detail != NotifyPointer) {
+        PassFocusOnIfDisabled(*shown);
+      }
+      break;
     case ButtonPress:
       if (event.xbutton.button != Button1) break;
       if (onIcon) {

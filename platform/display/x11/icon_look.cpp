@@ -13,23 +13,11 @@ constexpr uint32_t kDesktopPixel = 0x00C0C0C0;
 constexpr COLORREF kStripColor = RGB(0, 0, 128);
 constexpr COLORREF kTextColor = RGB(255, 255, 255);
 
-int TextWidth(const std::string& text) {
-  Surface scratch;
-  scratch.Resize(1, 1);
-  const HDC dc = CreateSurfaceDC(&scratch, POINT{0, 0}, RECT{0, 0, 1, 1});
-  if (dc == nullptr) return 0;
-  const int width = LOWORD(GetTextExtent(dc, text.c_str(), static_cast<int>(text.size())));
-  DeleteSurfaceDC(dc);
-  return width;
-}
-
 }  // namespace
 
 void ComposeIconLook(const Surface& icon, std::string_view caption, Surface* look, int* iconLeft) {
   const std::string text(caption);
-  const int stripWidth =
-      text.empty() ? 0
-                   : std::min(TextWidth(text) + 2 * kIconCaptionPadding, kIconCaptionMaxWidth);
+  const int stripWidth = IconTitleWidth(text.c_str());
   const int width = std::max(icon.width, stripWidth);
   const int height =
       icon.height + (text.empty() ? 0 : kIconCaptionGap + kIconCaptionHeight);

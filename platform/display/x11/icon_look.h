@@ -4,14 +4,16 @@
 #include <string_view>
 
 #include "platform/gdi/surface.h"
+#include "platform/user/user.h"
 
 namespace qorwin::x11 {
 
-// The icon's caption strip: text, its padding, the gap above it, the widest it may be.
-constexpr int kIconCaptionHeight = 18;
-constexpr int kIconCaptionPadding = 3;
-constexpr int kIconCaptionGap = 2;
-constexpr int kIconCaptionMaxWidth = 192;
+// The icon's caption strip, as the platform places it (IconTitleRect): its height, its
+// padding, the gap above it, the widest it may be.
+constexpr int kIconCaptionHeight = kIconTitleHeight;
+constexpr int kIconCaptionPadding = kIconTitlePadding;
+constexpr int kIconCaptionGap = kIconTitleGap;
+constexpr int kIconCaptionMaxWidth = kIconTitleMaxWidth;
 
 // Composes into `look` the icon (`icon`, the minimized window's surface) centred at the top
 // and, when `caption` (CP932) is not empty, the caption in the system font, white on a dark

@@ -47,6 +47,16 @@ void WindowCreated(HWND window, const Surface* surface, LPCSTR caption);
 void WindowDestroyed(HWND window);
 void WindowStateChanged(HWND window, bool visible, bool minimized, RECT frame);
 void WindowCaptionChanged(HWND window, LPCSTR caption);
+void WindowActivated(HWND window);
+// Gives the keyboard to the X window showing `window` when `window` is the program's active
+// window and its X window has come up on the screen (a window manager maps a window later than
+// the program asks for it).
+void FocusIfActive(const ShownWindow& shown, ::Window mapped);
+// A window that takes no input (disabled while a box or dialog it owns is up) passes the
+// keyboard on to the program's active window, as the old platform passed the activation of a
+// disabled window to the window on top of it. A window manager that gives the keyboard back
+// to such a window after a box has gone is answered so.
+void PassFocusOnIfDisabled(const ShownWindow& shown);
 void SurfaceChanged(HWND window, const Surface& surface, RECT area);
 void ModalShown(HWND window, const Surface& surface, const char* kind);
 // Handles every event the connection has delivered.

@@ -89,8 +89,10 @@ void HandleKey(const XKeyEvent& key) {
 void OpenSystemMenu(HWND window, const XRectangle& anchor) {
   CloseSystemMenu();
   Connection* connection = Live();
-  const HMENU menu = GetSystemMenu(window, FALSE);
-  if (connection == nullptr || menu == nullptr) return;
+  if (connection == nullptr) return;
+  // The menu's items enabled and grayed for the window's state, as it opens.
+  const HMENU menu = input::OpenSystemMenu(window);
+  if (menu == nullptr || Live() == nullptr) return;
   OpenMenu opened;
   opened.owner = window;
   opened.layout = LayOutMenu(menu);

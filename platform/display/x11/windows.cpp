@@ -16,7 +16,7 @@ namespace qorwin::x11 {
 namespace {
 
 constexpr long kWindowEvents = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                               Button1MotionMask | StructureNotifyMask;
+                               Button1MotionMask | StructureNotifyMask | FocusChangeMask;
 
 // The old look draws its own frame and caption; a window manager is asked to add none.
 struct MotifHints {
@@ -133,6 +133,15 @@ void ShowNormal(const Connection& connection, ShownWindow& shown) {
   if (shown.surface != nullptr) RedrawFrame(shown, WholeOf(*shown.surface));
 }
 
+// An icon lies on the desktop and is no task of its own: a window manager is asked to keep it
+// off its taskbar and pager. Asked again before every mapping, since a window manager drops
+// the states of a window that is unmapped.
+void KeepOffTheTaskbar(const Connection& connection, ::Window xWindow) {
+  const Atom states[] = {connection.netWmStateSkipTaskbar, connection.netWmStateSkipPager};
+  XChangeProperty(connection.display, xWindow, connection.netWmState, XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
+}
+
 void ShowIcon(const Connection& connection, ShownWindow& shown) {
   Display* display = connection.display;
   if (shown.frameWindow != 0) XUnmapWindow(display, shown.frameWindow);
@@ -148,6 +157,7 @@ void ShowIcon(const Connection& connection, ShownWindow& shown) {
     XMoveResizeWindow(display, shown.iconWindow, shown.iconWindowX, shown.iconWindowY,
                       static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
+  KeepOffTheTaskbar(connection, shown.iconWindow);
   XMapWindow(display, shown.iconWindow);
   RedrawIcon(shown, WholeOf(shown.iconLook));
 }
@@ -254,6 +264,32 @@ void WindowCaptionChanged(HWND window, LPCSTR caption) {
   // The icon's look carries the caption, and its width may change with it.
   if (shown->visible && shown->minimized) Show(*shown);
   FlushRequests();
+}
+
+void WindowActivated(HWND window) {
+  ShownWindow* shown = FindShown(window);
+  Connection* connection = Live();
+  if (shown == nullptr || connection == nullptr || !shown->visible) return;
+  const ::Window xWindow = shown->minimized ? shown->iconWindow : shown->frameWindow;
+  if (xWindow == 0) return;
+  // The active window has the keyboard, also when a box or dialog over it has gone and the
+  // server would give the keys to whatever lies under the pointer. A window a window manager
+  // has not mapped yet refuses (ignored); it takes the focus when it comes up.
+  XSetInputFocus(connection->display, xWindow, RevertToParent, CurrentTime);
+  FlushRequests();
+}
+
+void FocusIfActive(const ShownWindow& shown, ::Window mapped) {
+  if (GetActiveWindow() != shown.window) return;
+  const ::Window xWindow = shown.minimized ? shown.iconWindow : shown.frameWindow;
+  if (xWindow == mapped) WindowActivated(shown.window);
+}
+
+void PassFocusOnIfDisabled(const ShownWindow& shown) {
+  if (IsWindowEnabled(shown.window)) return;
+  const HWND active = GetActiveWindow();
+  if (active == nullptr || active == shown.window || !IsWindowEnabled(active)) return;
+  WindowActivated(active);
 }
 
 void SurfaceChanged(HWND window, const Surface& surface, RECT area) {

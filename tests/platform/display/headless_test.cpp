@@ -69,6 +69,7 @@ TEST_F(DisplaySettings, TablesSayWhatTheyLack) {
   EXPECT_NE(headless->windowCreated, nullptr);
   EXPECT_NE(headless->windowDestroyed, nullptr);
   EXPECT_NE(headless->modalShown, nullptr);
+  EXPECT_EQ(headless->windowActivated, nullptr);  // nobody's keyboard to give
   EXPECT_EQ(headless->connectionFd, nullptr);
   EXPECT_EQ(headless->processEvents, nullptr);
 }

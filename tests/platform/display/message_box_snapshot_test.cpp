@@ -48,6 +48,14 @@ const BoxCase kBoxCases[] = {
      "\x82\xA2\x82\xE2\x81\x5B\x82\xF1\x81\x41\x83\x81\x83\x82\x83\x8A\x82\xAA\x8A\x6D\x95\xDB"
      "\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x82\xED...",
      MB_ICONQUESTION | MB_RETRYCANCEL, IDRETRY, 0x008000, 2},
+    // "File C:\AAA...A.TXT not found; I am sad", a name of 140 characters without a blank.
+    {"ExclamationWithALongName",
+     "\x83\x74\x83\x40\x83\x43\x83\x8B C:\\"
+     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.TXT \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE7"
+     "\x82\xC8\x82\xA2\x82\xED\x81\x42\r\x82\xA0\x82\xBD\x82\xB5\x82\xCD\x81\x41\x82\xA9"
+     "\x82\xC8\x82\xB5\x82\xA2...",
+     MB_ICONEXCLAMATION | MB_OK, IDOK, 0xFFFF00, 1},
 };
 
 class MessageBoxSnapshot : public ::testing::TestWithParam<BoxCase> {
@@ -110,6 +118,7 @@ TEST_P(MessageBoxSnapshot, DrawnWithCaptionIconTextAndButtons) {
   const int clientTop = frame + GetSystemMetrics(SM_CYCAPTION) - 1;
   ASSERT_EQ(box->width, layout.clientWidth + 2 * frame);
   ASSERT_EQ(box->height, clientTop + layout.clientHeight + frame);
+  EXPECT_LE(box->width, GetSystemMetrics(SM_CXSCREEN));
 
   // The frame's outer line and the caption in the active colour with a white title.
   EXPECT_EQ(box->At(0, 0), 0x000000u);

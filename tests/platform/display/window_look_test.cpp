@@ -338,7 +338,9 @@ TEST(MessageBoxLayout, LongTextWrapsAndWideCaptionWidensTheBox) {
   EXPECT_GT(lines, 1);
   EXPECT_LE(layout.textRect.right - layout.textRect.left, GetSystemMetrics(SM_CXSCREEN) * 5 / 8);
   EXPECT_EQ(layout.icon.right, 0);  // no icon asked for
-  EXPECT_GE(layout.clientWidth, 800);  // the caption's 100 characters
+  // The caption's 100 characters would want 800 pixels and more; the box stops at the screen.
+  EXPECT_EQ(layout.clientWidth,
+            GetSystemMetrics(SM_CXSCREEN) - 2 * GetSystemMetrics(SM_CXDLGFRAME));
 }
 
 }  // namespace

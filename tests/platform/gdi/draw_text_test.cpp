@@ -30,8 +30,9 @@ const MeasureCase kMeasureCases[] = {
     {"EmptyTextIsOneLine", "", 0, 100, 0, 16},
     {"WordBreakAtTheSpace", "aaa bbb", DT_WORDBREAK, 40, 24, 32},
     {"WordBreakKeepsWhatFits", "aa bb cc", DT_WORDBREAK, 40, 40, 32},
-    {"LongWordKeepsItsLine", "abcdefghij", DT_WORDBREAK, 40, 80, 16},
-    {"LongWordAfterAWordGetsItsOwnLine", "a abcdefghij", DT_WORDBREAK, 40, 80, 32},
+    // A word wider than the rectangle is cut where the line ends (text_layout_test.cpp).
+    {"LongWordBreaksAtTheLineEnd", "abcdefghij", DT_WORDBREAK, 40, 40, 32},
+    {"LongWordAfterAWordGetsItsOwnLine", "a abcdefghij", DT_WORDBREAK, 40, 40, 48},
     {"JapaneseBreaksBetweenCharacters", "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8",
      DT_WORDBREAK, 40, 32, 48},
     {"NoWordBreakNoWrapping", "aaa bbb", 0, 40, 56, 16},

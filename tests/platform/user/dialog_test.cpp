@@ -323,6 +323,196 @@ TEST_F(DialogTest, ADialogOfAnIconStaysOnTheScreen) {
   });
 }
 
+// A modal window opened while a dialog runs (a command from another program handled inside
+// its loop) and closed again leaves the dialog on top as it was: active, with the focus, and
+// Enter and Esc working in it.
+struct NestedCase {
+  const char* name;
+  std::function<void(HINSTANCE, HWND owner, HWND outer)> openInner;  // returns once it ends
+  UINT outerKey;
+  int outerResult;
+};
+void PrintTo(const NestedCase& c, std::ostream* out) { *out << c.name; }
+
+const NestedCase kNestedCases[] = {
+    {"DialogOfTheSameOwnerThenEscape",
+     [](HINSTANCE instance, HWND owner, HWND) {
+       DialogBox(instance, "DLG_TEST", owner, TestDialogProc);
+     },
+     VK_ESCAPE, IDCANCEL},
+    {"DialogOfTheSameOwnerThenEnter",
+     [](HINSTANCE instance, HWND owner, HWND) {
+       DialogBox(instance, "DLG_TEST", owner, TestDialogProc);
+     },
+     VK_RETURN, IDOK},
+    {"DialogOwnedByTheDialogThenEscape",
+     [](HINSTANCE instance, HWND, HWND outer) {
+       DialogBox(instance, "DLG_TEST", outer, TestDialogProc);
+     },
+     VK_ESCAPE, IDCANCEL},
+    {"MessageBoxOfTheSameOwnerThenEscape",
+     [](HINSTANCE, HWND owner, HWND) { MessageBox(owner, "nested", "Box", MB_ICONEXCLAMATION); },
+     VK_ESCAPE, IDCANCEL},
+    {"MessageBoxOfTheDialogThenEnter",
+     [](HINSTANCE, HWND, HWND outer) { MessageBox(outer, "nested", "Box", MB_ICONHAND); },
+     VK_RETURN, IDOK},
+};
+
+class NestedModal : public DialogTest, public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(NestedModal, LeavesTheDialogOnTopWorking) {
+  const NestedCase& c = GetParam();
+  HWND outer = nullptr;
+  HWND inner = nullptr;
+  HWND activeAfter = nullptr;
+  HWND focusAfter = nullptr;  // the parent of the focus window
+  int idles = 0;
+  SetModalIdleHandler([&](HWND modal) {
+    if (++idles > 8) {
+      ADD_FAILURE() << "a key went astray";
+      EndDialog(modal, -7);
+      return;
+    }
+    if (outer == nullptr) {
+      outer = modal;
+      c.openInner(instance_, owner_, outer);
+      activeAfter = GetActiveWindow();
+      focusAfter = GetParent(GetFocus());
+      input::PressKey(c.outerKey);
+    } else if (modal != outer) {
+      inner = modal;
+      EXPECT_FALSE(IsWindowEnabled(owner_));
+      input::PressKey(VK_ESCAPE);
+    }
+  });
+  EXPECT_EQ(DialogBox(instance_, "DLG_TEST", owner_, TestDialogProc), c.outerResult);
+  ResetModalIdleHandler();
+  EXPECT_NE(inner, nullptr);
+  EXPECT_FALSE(IsWindow(inner));
+  EXPECT_EQ(activeAfter, outer);
+  EXPECT_EQ(focusAfter, outer) << "the focus is on one of the dialog's items";
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_EQ(GetActiveWindow(), owner_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NestedModal, ::testing::ValuesIn(kNestedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A dialog whose template's place would cross an edge of the screen is moved in just so far.
+struct EdgeCase {
+  const char* name;
+  int ownerX, ownerY;  // the owner's place; the template puts the dialog 20 pixels into it
+};
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+
+const EdgeCase kEdgeCases[] = {
+    {"Inside", 40, 40},          {"RightEdge", 560, 40},      {"BottomEdge", 40, 420},
+    {"LeftEdge", -300, 40},      {"TopEdge", 40, -250},       {"BottomRightCorner", 600, 460},
+    {"TopLeftCorner", -400, -400},
+};
+
+class DialogAtTheEdge : public DialogTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(DialogAtTheEdge, IsMovedOntoTheScreen) {
+  const EdgeCase& c = GetParam();
+  MoveWindow(owner_, c.ownerX, c.ownerY, 400, 300, TRUE);
+  RunDialog([&](HWND dialog, int) {
+    POINT origin{0, 0};
+    ClientToScreen(owner_, &origin);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(frame.left, std::clamp(origin.x + 20, 0, screenWidth - width));
+    EXPECT_EQ(frame.top, std::clamp(origin.y + 20, 0, screenHeight - height));
+    EndDialog(dialog, 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogAtTheEdge, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A dialog of an icon that would cover the icon or its title goes beside them.
+struct IconCornerCase {
+  const char* name;
+  int x, y;  // where the icon is moved; -1: the platform's own place
+};
+void PrintTo(const IconCornerCase& c, std::ostream* out) { *out << c.name; }
+
+const IconCornerCase kIconCorners[] = {
+    {"PlatformsPlace", -1, -1}, {"TopLeft", 0, 0},          {"TopRight", 608, 0},
+    {"BottomLeft", 0, 428},     {"BottomRight", 608, 428},  {"Middle", 300, 220},
+};
+
+class DialogOfAnIcon : public DialogTest, public ::testing::WithParamInterface<IconCornerCase> {};
+
+TEST_P(DialogOfAnIcon, StaysClearOfTheIconAndItsTitle) {
+  const IconCornerCase& c = GetParam();
+  ShowWindow(owner_, SW_SHOWMINNOACTIVE);
+  if (c.x >= 0) MoveWindow(owner_, c.x, c.y, 32, 32, TRUE);
+  RECT icon;
+  GetWindowRect(owner_, &icon);
+  const RECT title = IconTitleRect(owner_);
+  ASSERT_GT(title.right - title.left, icon.right - icon.left) << "the title \"Main\" is wider";
+  ASSERT_EQ(title.top, icon.bottom + kIconTitleGap);
+  RunDialog([&](HWND dialog, int) {
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    EXPECT_GE(frame.left, 0);
+    EXPECT_GE(frame.top, 0);
+    EXPECT_LE(frame.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(frame.bottom, GetSystemMetrics(SM_CYSCREEN));
+    const auto overlaps = [&](const RECT& r) {
+      return frame.left < r.right && r.left < frame.right && frame.top < r.bottom &&
+             r.top < frame.bottom;
+    };
+    EXPECT_FALSE(overlaps(icon));
+    EXPECT_FALSE(overlaps(title));
+    // Where the template's place (moved onto the screen) was clear, the dialog is there; else
+    // it touches the icon and its title on one side.
+    const int x = std::clamp(icon.left + 20, 0, GetSystemMetrics(SM_CXSCREEN) - width);
+    const int y = std::clamp(icon.top + 20, 0, GetSystemMetrics(SM_CYSCREEN) - height);
+    const RECT wanted{static_cast<int16_t>(x), static_cast<int16_t>(y),
+                      static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
+    const auto wantedOverlaps = [&](const RECT& r) {
+      return wanted.left < r.right && r.left < wanted.right && wanted.top < r.bottom &&
+             r.top < wanted.bottom;
+    };
+    if (!wantedOverlaps(icon) && !wantedOverlaps(title)) {
+      EXPECT_EQ(frame.left, x);
+      EXPECT_EQ(frame.top, y);
+    } else {
+      const int areaLeft = std::min(icon.left, title.left);
+      const int areaRight = std::max(icon.right, title.right);
+      EXPECT_TRUE(frame.left == areaRight || frame.right == areaLeft || frame.bottom == icon.top ||
+                  frame.top == title.bottom)
+          << frame.left << ", " << frame.top;
+    }
+    EndDialog(dialog, 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogOfAnIcon, ::testing::ValuesIn(kIconCorners),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, ADialogThatCannotClearTheIconStaysOnTheScreen) {
+  // A screen too small for the dialog beside the icon in any direction.
+  SetScreenSize(220, 160);
+  ShowWindow(owner_, SW_SHOWMINNOACTIVE);
+  RunDialog([&](HWND dialog, int) {
+    // Where the screen put it: against its right and bottom edges, over the icon.
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    EXPECT_EQ(frame.right, 220);
+    EXPECT_EQ(frame.bottom, 160);
+    EndDialog(dialog, 0);
+  });
+}
+
 TEST_F(DialogTest, ControlsAskTheirParentForColours) {
   std::vector<std::pair<WORD, WORD>> asked;  // (kind, control)
   HWND dialogHandle = nullptr;

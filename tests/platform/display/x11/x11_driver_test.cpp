@@ -358,6 +358,11 @@ const MenuCase kMenuCases[] = {
     {"ClickOnTheAppendedItem", MenuAction::ClickItem, kAboutItem, 0, kAboutItem},
     {"ClickOnClose", MenuAction::ClickItem, SC_CLOSE, 0, SC_CLOSE},
     {"ClickOnRestore", MenuAction::ClickItem, SC_RESTORE, 0, SC_RESTORE},
+    // What an icon cannot do is grayed, and choosing it does nothing.
+    {"ClickOnGrayedSize", MenuAction::ClickItem, SC_SIZE, 0, 0},
+    {"ClickOnGrayedMinimize", MenuAction::ClickItem, SC_MINIMIZE, 0, 0},
+    {"MnemonicOfGrayedSize", MenuAction::Key, 0, XK_s, 0},
+    {"MnemonicOfGrayedMinimize", MenuAction::Key, 0, XK_n, 0},
     {"ClickOnASeparator", MenuAction::ClickSeparator, 0, 0, 0},
     {"MnemonicOfClose", MenuAction::Key, 0, XK_c, SC_CLOSE},
     {"MnemonicOfTheAppendedItem", MenuAction::Key, 0, XK_a, kAboutItem},
@@ -418,6 +423,37 @@ TEST_P(X11SystemMenu, ChoosingAnItemSendsItsCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, X11SystemMenu, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(X11Test, IconsMenuShowsSizeAndMinimizeGrayed) {
+  const HWND window = MakeIcon("Tarvolk");
+  OpenMenu(window, kStart);
+  const Surface menu = session_.Pixels(x11::testing::SystemMenuXWindow());
+  const HMENU items = GetSystemMenu(window, FALSE);
+  for (int position = 0; position < GetMenuItemCount(items); ++position) {
+    const UINT id = GetMenuItemID(items, position);
+    if (id == 0) continue;
+    int x, y, width, height;
+    ASSERT_TRUE(x11::testing::SystemMenuItemBox(position, &x, &y, &width, &height));
+    int black = 0;
+    int gray = 0;
+    for (int row = y; row < y + height; ++row) {
+      for (int column = x; column < x + width; ++column) {
+        black += menu.At(column, row) == 0x000000;
+        gray += menu.At(column, row) == 0x808080;
+      }
+    }
+    const bool grayed = id == SC_SIZE || id == SC_MINIMIZE;
+    EXPECT_EQ(grayed, (GetMenuState(items, id, MF_BYCOMMAND) & MF_GRAYED) != 0) << id;
+    if (grayed) {
+      EXPECT_EQ(black, 0) << id;
+      EXPECT_GT(gray, 20) << id;
+    } else {
+      EXPECT_GT(black, 20) << id;
+    }
+  }
+  session_.SendKey(x11::testing::SystemMenuXWindow(), XK_Escape);
+  Settle();
+}
 
 TEST_F(X11Test, DisabledWindowsIconOpensNoMenu) {
   const HWND window = MakeIcon("Tarvolk");

@@ -159,8 +159,10 @@ class X11Session {
     return attributes;
   }
 
-  // The window's place on the screen.
+  // The window's place on the screen, once the server has done what the driver asked (the
+  // server need not take the requests of two connections in the order they were sent).
   std::pair<int, int> Origin(::Window xWindow) const {
+    qorwin::x11::testing::Sync();
     int x = 0;
     int y = 0;
     ::Window child = 0;

@@ -1,0 +1,328 @@
+// The x11 driver under a real window manager (openbox, else xfwm4) on a private Xvfb: an icon
+// stays where the program puts it, undecorated and off the taskbar; message boxes and dialogs
+// take the keyboard focus, carry only the frame and caption they draw themselves, and give the
+// focus back to the dialog under them when they go.
+#include <gtest/gtest.h>
+
+#include "tests/platform/display/x11/x11_probe.h"
+#include "tests/platform/display/x11/x11_session.h"
+#include "tests/platform/display/x11/window_manager.h"
+#include "platform/kernel/resources.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+
+namespace {
+
+using namespace qorwin;
+using namespace qorwin_test;
+
+// A dialog of the About dialog's kind: a modal frame with caption and system menu, a default
+// push button and a second one.
+constexpr char kDialogTemplate[] =
+    "DIALOG 18 28 192 136\n"
+    "STYLE WS_POPUP WS_CAPTION WS_SYSMENU DS_MODALFRAME\n"
+    "CAPTION \"About Test\"\n"
+    "ITEM STATIC -1 36 12 120 8 \"Test\" WS_CHILD WS_VISIBLE SS_CENTER\n"
+    "ITEM BUTTON 1 144 112 40 16 \"OK\" WS_CHILD WS_VISIBLE BS_DEFPUSHBUTTON WS_GROUP WS_TABSTOP\n";
+const ResourceEntry kResources[] = {
+    {"DIALOG", "DLG_TEST", reinterpret_cast<const unsigned char*>(kDialogTemplate),
+     sizeof kDialogTemplate - 1},
+};
+
+LRESULT EndingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+    EndDialog(dialog, static_cast<int>(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+class X11WindowManagerTest : public ::testing::Test {
+ protected:
+  // Whether the test runs under a window manager (or on the bare server).
+  virtual bool UnderAWindowManager() const { return true; }
+
+  void SetUp() override {
+    if (XvfbServer::Binary().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (UnderAWindowManager() && WindowManager::Binary().empty()) {
+      GTEST_SKIP() << "no window manager is installed";
+    }
+    environment_.Set("QORWIN_BOX_LOG", "0");
+    environment_.Set("QORWIN_SCREEN", nullptr);
+    std::string error;
+    ASSERT_TRUE(session_.Open("800x600x24", &error)) << error;
+    if (UnderAWindowManager()) {
+      ASSERT_TRUE(manager_.Start(std::getenv("DISPLAY"), session_.Peer(), &error)) << error;
+    }
+    Journal().clear();
+    RegisterProbeClass();
+    instance_ = CreateProgramInstance(kResources);
+  }
+  void TearDown() override {
+    ResetModalIdleHandler();
+    session_.Close();
+    manager_.Stop();
+    environment_.Restore();
+  }
+
+  Display* Peer() const { return session_.Peer(); }
+
+  std::vector<long> CardinalProperty(::Window xWindow, const char* name) const {
+    x11::testing::Sync();
+    XSync(Peer(), False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(Peer(), xWindow, XInternAtom(Peer(), name, False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+      if (format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+      }
+      XFree(data);
+    }
+    return values;
+  }
+
+  // The names of the window manager's states of the window (_NET_WM_STATE).
+  std::vector<std::string> States(::Window xWindow) const {
+    std::vector<std::string> names;
+    for (long atom : CardinalProperty(xWindow, "_NET_WM_STATE")) {
+      char* name = XGetAtomName(Peer(), static_cast<Atom>(atom));
+      if (name != nullptr) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    }
+    return names;
+  }
+
+  // Whether the window shows, and, under a window manager, has been taken into its care: it
+  // says how much frame it has put around it.
+  bool Managed(::Window xWindow) const {
+    if (session_.Attributes(xWindow).map_state != IsViewable) return false;
+    return !UnderAWindowManager() || CardinalProperty(xWindow, "_NET_FRAME_EXTENTS").size() == 4;
+  }
+
+  ::Window Focus() const {
+    XSync(Peer(), False);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(Peer(), &focus, &revert);
+    return focus;
+  }
+
+  // Takes the program's messages and the display's events until `done`, from inside a modal
+  // loop's idle handler (which must not return before the window manager has acted).
+  bool ProcessUntil(const std::function<bool()>& done) {
+    const DisplayDriver& driver = CurrentDisplayDriver();
+    for (int round = 0; round < 400 && !done(); ++round) {
+      driver.processEvents();
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return done();
+  }
+
+  // A minimized probe window not active, its icon managed by the window manager.
+  HWND MakeIcon(const std::string& title) {
+    const HWND window = MakeProbe(title, 100, 100, 300, 200);
+    ShowWindow(window, SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(PumpUntil([&] {
+      const ::Window shown = session_.Shown(window);
+      return shown != 0 && Managed(shown);
+    }));
+    return window;
+  }
+
+  // Where the driver puts the icon window of `window`: the icon at its place, centred over
+  // its caption.
+  std::pair<int, int> IconWindowPlace(HWND window) {
+    const XWindowAttributes attributes = session_.Attributes(session_.Shown(window));
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return {rect.left - (attributes.width - GetSystemMetrics(SM_CXICON)) / 2, rect.top};
+  }
+
+  EnvironmentGuard environment_;
+  X11Session session_;
+  WindowManager manager_;
+  HINSTANCE instance_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Icons
+
+struct IconPlaceCase {
+  const char* name;
+  int x, y;  // where the program moves the icon; -1: the platform's own place
+};
+void PrintTo(const IconPlaceCase& c, std::ostream* out) { *out << c.name; }
+
+const IconPlaceCase kIconPlaces[] = {
+    {"PlatformsPlace", -1, -1},  {"TopLeft", 0, 0},         {"TopRight", 768, 0},
+    {"BottomLeft", 0, 548},      {"BottomRight", 768, 548}, {"Middle", 384, 284},
+};
+
+class IconUnderAWindowManager : public X11WindowManagerTest,
+                                public ::testing::WithParamInterface<IconPlaceCase> {};
+
+TEST_P(IconUnderAWindowManager, StaysWherePutUndecoratedAndOffTheTaskbar) {
+  const IconPlaceCase& c = GetParam();
+  const HWND window = MakeIcon("Tarvolk");
+  if (c.x >= 0) {
+    MoveWindow(window, c.x, c.y, 32, 32, TRUE);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    ASSERT_EQ(std::make_pair(static_cast<int>(rect.left), static_cast<int>(rect.top)),
+              std::make_pair(c.x, c.y));
+  }
+  const ::Window xWindow = session_.Shown(window);
+  const std::pair<int, int> place = IconWindowPlace(window);
+  EXPECT_TRUE(PumpUntil([&] { return session_.Origin(xWindow) == place; }))
+      << manager_.Name() << " put the icon at " << session_.Origin(xWindow).first << ", "
+      << session_.Origin(xWindow).second;
+  EXPECT_EQ(CardinalProperty(xWindow, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+  const std::vector<std::string> states = States(xWindow);
+  EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), states.end());
+  EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_PAGER"), states.end());
+  EXPECT_EQ(session_.Attributes(xWindow).map_state, IsViewable);
+  EXPECT_TRUE(IsIconic(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IconUnderAWindowManager, ::testing::ValuesIn(kIconPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Boxes and dialogs
+
+TEST_F(X11WindowManagerTest, BoxTakesTheFocusAndIsDecoratedOnlyByItself) {
+  const HWND icon = MakeIcon("Tarvolk");
+  ::Window boxWindow = 0;
+  bool focused = false;
+  std::vector<long> extents;
+  bool answered = false;
+  SetModalIdleHandler([&](HWND box) {
+    if (answered) return;
+    answered = true;
+    boxWindow = session_.Shown(box);
+    focused = ProcessUntil([&] { return Managed(boxWindow) && Focus() == boxWindow; });
+    extents = CardinalProperty(boxWindow, "_NET_FRAME_EXTENTS");
+    // The person presses Enter where the focus is (a key sent elsewhere would never arrive).
+    if (focused) {
+      session_.SendKey(Focus(), XK_Return);
+    } else {
+      EndDialog(box, IDCANCEL);
+    }
+  });
+  const std::string text = Cp932("ファイルを圧縮しました。");
+  EXPECT_EQ(MessageBox(icon, text.c_str(), "Tarvolk", MB_OK | MB_ICONEXCLAMATION), IDOK);
+  EXPECT_TRUE(focused) << "the focus is on " << Focus() << ", the box is " << boxWindow;
+  EXPECT_EQ(extents, (std::vector<long>{0, 0, 0, 0}));
+}
+
+TEST_F(X11WindowManagerTest, DialogTakesTheFocusAndIsDecoratedOnlyByItself) {
+  const HWND icon = MakeIcon("Tarvolk");
+  ::Window dialogWindow = 0;
+  bool focused = false;
+  std::vector<long> extents;
+  bool answered = false;
+  SetModalIdleHandler([&](HWND dialog) {
+    if (answered) return;
+    answered = true;
+    dialogWindow = session_.Shown(dialog);
+    focused = ProcessUntil([&] { return Managed(dialogWindow) && Focus() == dialogWindow; });
+    extents = CardinalProperty(dialogWindow, "_NET_FRAME_EXTENTS");
+    if (focused) {
+      session_.SendKey(Focus(), XK_Escape);
+    } else {
+      EndDialog(dialog, -7);
+    }
+  });
+  EXPECT_EQ(DialogBox(instance_, "DLG_TEST", icon, EndingDialogProc), IDCANCEL);
+  EXPECT_TRUE(focused) << "the focus is on " << Focus() << ", the dialog is " << dialogWindow;
+  EXPECT_EQ(extents, (std::vector<long>{0, 0, 0, 0}));
+}
+
+// A box or a second dialog over a dialog (a command from another program handled in its loop)
+// takes the focus, and when it goes the focus is the dialog's again: Esc reaches it. With a
+// window manager and on the bare server.
+struct OverDialogCase {
+  const char* name;
+  bool box;
+  bool windowManager;
+};
+void PrintTo(const OverDialogCase& c, std::ostream* out) { *out << c.name; }
+
+const OverDialogCase kOverDialogCases[] = {
+    {"MessageBox", true, true},
+    {"SecondDialog", false, true},
+    {"MessageBoxWithoutAWindowManager", true, false},
+    {"SecondDialogWithoutAWindowManager", false, false},
+};
+
+class OverADialog : public X11WindowManagerTest,
+                    public ::testing::WithParamInterface<OverDialogCase> {
+ protected:
+  bool UnderAWindowManager() const override { return GetParam().windowManager; }
+};
+
+TEST_P(OverADialog, FocusGoesBackToTheDialogUnderIt) {
+  const HWND icon = MakeIcon("Tarvolk");
+  HWND outer = nullptr;
+  ::Window outerWindow = 0;
+  bool innerFocused = false;
+  bool outerFocusedAgain = false;
+  int idles = 0;
+  SetModalIdleHandler([&](HWND modal) {
+    if (++idles > 6) {
+      ADD_FAILURE() << "Esc went astray";
+      EndDialog(modal, -7);
+      return;
+    }
+    if (outer == nullptr) {
+      outer = modal;
+      outerWindow = session_.Shown(outer);
+      ProcessUntil([&] { return Managed(outerWindow) && Focus() == outerWindow; });
+      if (GetParam().box) {
+        MessageBox(icon, "over", "Tarvolk", MB_OK | MB_ICONHAND);
+      } else {
+        DialogBox(instance_, "DLG_TEST", icon, EndingDialogProc);
+      }
+      outerFocusedAgain = ProcessUntil([&] { return Focus() == outerWindow; });
+      // A key sent where the focus is not would never arrive: the dialog is ended instead.
+      if (outerFocusedAgain) {
+        session_.SendKey(Focus(), XK_Escape);
+      } else {
+        EndDialog(outer, -7);
+      }
+    } else if (modal != outer) {
+      const ::Window innerWindow = session_.Shown(modal);
+      innerFocused = ProcessUntil([&] { return Managed(innerWindow) && Focus() == innerWindow; });
+      if (innerFocused) {
+        session_.SendKey(Focus(), XK_Return);
+      } else {
+        EndDialog(modal, -7);
+      }
+    }
+  });
+  EXPECT_EQ(DialogBox(instance_, "DLG_TEST", icon, EndingDialogProc), IDCANCEL);
+  EXPECT_TRUE(innerFocused);
+  EXPECT_TRUE(outerFocusedAgain) << "the focus is on " << Focus() << ", the dialog was "
+                                 << outerWindow;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverADialog, ::testing::ValuesIn(kOverDialogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The real program on a private X server, on its own and under a window manager: its About
+// command while the About box is open brings that box to the front instead of stacking a
+// second one, the box has the keyboard, and Esc pressed there closes it.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/display/x11/window_manager.h"
+#include "tests/platform/display/x11/xvfb_server.h"
+#include "tests/system/program_processes.h"
+
+namespace tarvolk::system_test {
+namespace {
+
+constexpr char kAboutTitle[] = "About Dorvant";
+// WM_SYSCOMMAND with the About item, as another program of the suite may send it.
+const std::vector<std::string> kAboutCommand = {"send",      "--class", "Tarvolk", "--msg",
+                                                "0x0112",    "--wparam", "999"};
+
+// Waits, looking again every 25 ms, until `done` holds; false when it never does (the rounds
+// are a guard against a hang, not a measure).
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 800; ++round) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
+
+// The viewable X windows titled `title`, anywhere in the tree (a window manager puts the
+// program's windows into frames of its own).
+void FindTitled(Display* display, ::Window window, const std::string& title,
+                std::vector<::Window>* found) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return;
+  char* name = nullptr;
+  if (attributes.map_state == IsViewable && XFetchName(display, window, &name) != 0 &&
+      name != nullptr) {
+    if (title == name) found->push_back(window);
+  }
+  if (name != nullptr) XFree(name);
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return;
+  for (unsigned i = 0; i < count; ++i) FindTitled(display, children[i], title, found);
+  if (children != nullptr) XFree(children);
+}
+
+struct ScreenCase {
+  const char* name;
+  bool windowManager;
+};
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
+const ScreenCase kScreens[] = {{"BareServer", false}, {"WindowManager", true}};
+
+class ProgramOnX11 : public testing::TestWithParam<ScreenCase> {
+ protected:
+  void SetUp() override {
+    if (qorwin_test::XvfbServer::Binary().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (GetParam().windowManager && qorwin_test::WindowManager::Binary().empty()) {
+      GTEST_SKIP() << "no window manager is installed";
+    }
+    std::string error;
+    ASSERT_TRUE(server_.Start("800x600x24", &error)) << error;
+    peer_ = XOpenDisplay(server_.Name().c_str());
+    ASSERT_NE(peer_, nullptr);
+    if (GetParam().windowManager) {
+      ASSERT_TRUE(manager_.Start(server_.Name(), peer_, &error)) << error;
+    }
+  }
+  void TearDown() override {
+    if (peer_ != nullptr) XCloseDisplay(peer_);
+    manager_.Stop();
+    server_.Stop();
+  }
+
+  std::vector<::Window> AboutBoxes() {
+    XSync(peer_, False);
+    std::vector<::Window> found;
+    FindTitled(peer_, DefaultRootWindow(peer_), kAboutTitle, &found);
+    return found;
+  }
+
+  ::Window Focus() {
+    XSync(peer_, False);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(peer_, &focus, &revert);
+    return focus;
+  }
+
+  // Esc pressed on the window that has the keyboard.
+  void PressEscapeWhereTheFocusIs() {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = peer_;
+    event.xkey.window = Focus();
+    event.xkey.root = DefaultRootWindow(peer_);
+    event.xkey.keycode = XKeysymToKeycode(peer_, XK_Escape);
+    event.xkey.same_screen = True;
+    XSendEvent(peer_, event.xkey.window, False, KeyPressMask, &event);
+    XSync(peer_, False);
+  }
+
+  qorwin_test::XvfbServer server_;
+  qorwin_test::WindowManager manager_;
+  Display* peer_ = nullptr;
+  World world_;
+};
+
+TEST_P(ProgramOnX11, AboutCommandWhileAboutIsOpenBringsItForward) {
+  RunningProgram program(world_, {{"QORWIN_DISPLAY", "x11"}, {"DISPLAY", server_.Name()}});
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+
+  // The first About command waits for its box to be closed.
+  const pid_t first = program.SendAsync(kAboutCommand, "first-about");
+  ASSERT_TRUE(WaitUntil([&] { return AboutBoxes().size() == 1; })) << program.ErrorOutput();
+  const ::Window box = AboutBoxes().front();
+  EXPECT_TRUE(WaitUntil([&] { return Focus() == box; })) << "the box has no keyboard";
+
+  // A second one, while the box is open, is answered at once and opens nothing. (Its time
+  // limit only keeps a failing run short.)
+  std::vector<std::string> secondCommand = {"--timeout", "20000"};
+  secondCommand.insert(secondCommand.end(), kAboutCommand.begin(), kAboutCommand.end());
+  const ToolResult second = program.Send(secondCommand, 30000);
+  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(AboutBoxes(), std::vector<::Window>{box});
+  EXPECT_TRUE(WaitUntil([&] { return Focus() == box; })) << "the box lost the keyboard";
+
+  // Esc where the keyboard is closes the box, and the first command is answered.
+  PressEscapeWhereTheFocusIs();
+  const ToolResult answered = program.CollectAsync(first, "first-about", 30000);
+  EXPECT_EQ(answered.exitStatus, 0) << answered.err;
+  EXPECT_TRUE(WaitUntil([&] { return AboutBoxes().empty(); }));
+
+  EXPECT_EQ(program.Send({"close"}).exitStatus, 0);
+  EXPECT_EQ(program.WaitForExit(), 0) << program.ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ProgramOnX11, testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvolk::system_test
