@@ -12,6 +12,7 @@
 //   QORWIN_MODE    "standard" makes GetWinFlags report standard mode instead of 386 enhanced
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -295,6 +296,15 @@ int LiveGlobalBlocks();
 
 // The number of file handles open.
 int OpenFileHandles();
+
+// How much older than a directory listing the directory's last change must be for a name found
+// there in another spelling to be remembered (two seconds unless a test sets it). A test on a
+// file system with fine time stamps may set 0 and then wait for the clock to pass the
+// directory's change time.
+void SetChangeTimeMargin(std::chrono::nanoseconds margin);
+
+// The number of names remembered in another spelling than the one asked for.
+int RememberedNameMatches();
 
 // What a read or a write by _lread or _lwrite is about to do.
 struct Transfer {

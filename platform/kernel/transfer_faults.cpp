@@ -23,15 +23,16 @@ std::function<bool(const testing::Transfer&)>& Faults() {
 
 namespace detail {
 
-bool TransferFails(int fd, bool write, UINT count) {
+bool TransferFails(const OpenHandle& handle, bool write, UINT count) {
   const auto& fails = Faults();
   if (!fails) return false;
   testing::Transfer transfer;
   transfer.write = write;
-  transfer.hostPath = host::DescriptorPath(fd).value_or("");
-  transfer.position = static_cast<LONG>(host::Seek(fd, 0, SEEK_CUR).value);
+  transfer.hostPath = host::DescriptorPath(handle.fd).value_or("");
+  transfer.position = static_cast<LONG>(handle.regular ? handle.position
+                                                       : host::Seek(handle.fd, 0, SEEK_CUR).value);
   transfer.count = count;
-  host::Result<struct stat> status = host::FileStatus(fd);
+  host::Result<struct stat> status = host::FileStatus(handle.fd);
   transfer.fileSize = status.ok() ? static_cast<LONG>(status.value.st_size) : 0;
   return fails(transfer);
 }
