@@ -297,11 +297,11 @@ int LiveGlobalBlocks();
 // The number of file handles open.
 int OpenFileHandles();
 
-// How much older than a directory listing the directory's last change must be for a name found
-// there in another spelling to be remembered (two seconds unless a test sets it). A test on a
-// file system with fine time stamps may set 0 and then wait for the clock to pass the
-// directory's change time.
-void SetChangeTimeMargin(std::chrono::nanoseconds margin);
+// Sets how much older than a directory listing the directory's last change must be for a name
+// found there in another spelling to be remembered (two seconds unless a test sets it), and
+// gives the margin it had. A test on a file system with fine time stamps may set 0 and then
+// wait for the clock to pass the directory's change time.
+std::chrono::nanoseconds SetChangeTimeMargin(std::chrono::nanoseconds margin);
 
 // The number of names remembered in another spelling than the one asked for.
 int RememberedNameMatches();

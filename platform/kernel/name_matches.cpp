@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include "platform/kernel/host_calls.h"
 #include "platform/kernel/kernel.h"
@@ -86,6 +87,8 @@ size_t NameMatches::Count() {
 
 namespace qorwin::testing {
 
-void SetChangeTimeMargin(std::chrono::nanoseconds margin) { detail::ChangeTimeMargin() = margin; }
+std::chrono::nanoseconds SetChangeTimeMargin(std::chrono::nanoseconds margin) {
+  return std::exchange(detail::ChangeTimeMargin(), margin);
+}
 
 }  // namespace qorwin::testing
