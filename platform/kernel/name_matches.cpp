@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "platform/kernel/host_calls.h"
@@ -15,13 +16,23 @@ namespace {
 // the disk's come here.
 constexpr size_t kMostEntries = 16;
 
-// How much older than the listing a directory's last change must be before the listing is
-// remembered. A change after the listing gets a change time from the same coarse clock, cut
-// down to the file system's granularity; two seconds covers the coarsest in use (FAT's), so
-// that such a change can never get the time already seen.
-std::chrono::nanoseconds& ChangeTimeMargin() {
-  static std::chrono::nanoseconds margin = std::chrono::seconds(2);
+// A change after the listing gets a change time from the same coarse clock, cut down to the
+// file system's granularity g; it can only get the change time already seen when that lies
+// less than g before the listing. The coarsest granularities in use are FAT's two seconds
+// and, below a second, exFAT's hundredth: a change time with nanoseconds comes from a file
+// system that keeps at least hundredths, one without from one that may keep only seconds.
+constexpr int64_t kMarginForSeconds = 2'000'000'000;
+constexpr int64_t kMarginForFractions = 20'000'000;
+
+std::optional<std::chrono::nanoseconds>& MarginSetByTest() {
+  static std::optional<std::chrono::nanoseconds> margin;
   return margin;
+}
+
+// How much older than the listing the directory's last change, at `changed`, must be.
+int64_t ChangeTimeMargin(const struct timespec& changed) {
+  if (MarginSetByTest()) return MarginSetByTest()->count();
+  return changed.tv_nsec != 0 ? kMarginForFractions : kMarginForSeconds;
 }
 
 int64_t Nanoseconds(const struct timespec& time) {
@@ -54,7 +65,7 @@ bool NameMatches::Find(const std::string& directory, const std::string& name,
 void NameMatches::Remember(const std::string& directory, const std::string& name,
                            const std::string& found, const struct stat& listed,
                            const struct timespec& listingStart) {
-  if (Nanoseconds(listed.st_ctim) + ChangeTimeMargin().count() >= Nanoseconds(listingStart)) {
+  if (Nanoseconds(listed.st_ctim) + ChangeTimeMargin(listed.st_ctim) >= Nanoseconds(listingStart)) {
     return;
   }
   std::lock_guard<std::mutex> lock(mutex_);
@@ -87,8 +98,9 @@ size_t NameMatches::Count() {
 
 namespace qorwin::testing {
 
-std::chrono::nanoseconds SetChangeTimeMargin(std::chrono::nanoseconds margin) {
-  return std::exchange(detail::ChangeTimeMargin(), margin);
+std::optional<std::chrono::nanoseconds> SetChangeTimeMargin(
+    std::optional<std::chrono::nanoseconds> margin) {
+  return std::exchange(detail::MarginSetByTest(), margin);
 }
 
 }  // namespace qorwin::testing

@@ -27,7 +27,8 @@ class NameMatches {
   // Remembers that the listing of `directory`, which was `listed` (its fstat, taken before
   // the listing) and began at `listingStart` on the coarse clock, held `name` only as `found`.
   // Nothing is remembered when the directory changed too recently: a change time tells two
-  // changes apart only when they fall in different ticks of the file system's clock.
+  // changes apart only when they fall in different ticks of the file system's clock (20 ms
+  // for a change time with nanoseconds, else two seconds).
   void Remember(const std::string& directory, const std::string& name, const std::string& found,
                 const struct stat& listed, const struct timespec& listingStart);
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -64,7 +65,7 @@ class Reopening : public KernelFixture {
     FAIL() << "the clock did not pass the directories' change times";
   }
 
-  std::chrono::nanoseconds savedMargin_{};
+  std::optional<std::chrono::nanoseconds> savedMargin_;
 };
 
 // What opening `dosPath` for reading gives: the file's bytes, or "error N" with the DOS error.
@@ -227,7 +228,7 @@ TEST_F(Reopening, ReportsTheNameAsOnDiskEveryTime) {
 // A directory that changed a moment ago could change again within the same tick of the file
 // system's clock without its change time showing it, so what was found there is not kept.
 TEST_F(Reopening, NameInAFreshlyChangedDirectoryIsNotRemembered) {
-  qorwin::testing::SetChangeTimeMargin(savedMargin_);
+  qorwin::testing::SetChangeTimeMargin(std::chrono::hours(1));
   WriteHostFile("c/Fresh/new.txt", "new");
   EXPECT_EQ(ReadThroughOpenFile("C:\\Fresh\\NEW.TXT"), "new");
   EXPECT_EQ(qorwin::testing::RememberedNameMatches(), 0);
@@ -240,9 +241,8 @@ TEST_F(Reopening, MappingTheDrivesAgainForgetsWhatWasRemembered) {
   WaitForTheClockToPassTheDirectories();
   EXPECT_EQ(ReadThroughOpenFile("C:\\WORK\\DATA.TXT"), "first");
   ASSERT_GT(qorwin::testing::RememberedNameMatches(), 0);
-  // With the usual margin, so that mapping's own lookups (the Windows directory) are not
-  // remembered either.
-  qorwin::testing::SetChangeTimeMargin(savedMargin_);
+  // So that mapping's own lookups (the Windows directory) are not remembered either.
+  qorwin::testing::SetChangeTimeMargin(std::chrono::hours(1));
   MapDrives(DefaultDrives());
   EXPECT_EQ(qorwin::testing::RememberedNameMatches(), 0);
 }
