@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -173,6 +174,12 @@ Result<std::vector<std::string>> ListDirectory(const std::string& path, struct s
   }
   ::closedir(directory);
   return result;
+}
+
+Result<int64_t> FileSystemType(const std::string& path) {
+  struct statfs status {};
+  if (::statfs(path.c_str(), &status) != 0) return {0, errno};
+  return {static_cast<int64_t>(status.f_type), 0};
 }
 
 struct timespec CoarseClock() {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ int Unlink(const std::string& path);
 // the fstat(2) of the directory that was listed, taken before its first entry was read.
 Result<std::vector<std::string>> ListDirectory(const std::string& path,
                                                struct stat* status = nullptr);
+
+// The type of the file system that holds `path` (statfs(2)'s f_type).
+Result<int64_t> FileSystemType(const std::string& path);
 
 // The coarse real-time clock (clock_gettime(CLOCK_REALTIME_COARSE)), the clock the file
 // systems take change times from; answered without entering the kernel.

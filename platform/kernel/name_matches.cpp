@@ -1,5 +1,7 @@
 #include "platform/kernel/name_matches.h"
 
+#include <linux/magic.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -45,6 +47,22 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 
 }  // namespace
 
+bool KeepsDirectoryChangeTimes(const std::string& directory) {
+  host::Result<int64_t> type = host::FileSystemType(directory);
+  if (!type.ok()) return false;
+  switch (type.value) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 as well
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool NameMatches::Find(const std::string& directory, const std::string& name,
                        std::string* found) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -68,6 +86,7 @@ void NameMatches::Remember(const std::string& directory, const std::string& name
   if (Nanoseconds(listed.st_ctim) + ChangeTimeMargin(listed.st_ctim) >= Nanoseconds(listingStart)) {
     return;
   }
+  if (!KeepsDirectoryChangeTimes(directory)) return;
   std::lock_guard<std::mutex> lock(mutex_);
   Entry made{directory, name, found, listed.st_dev, listed.st_ino, listed.st_ctim};
   auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& candidate) {

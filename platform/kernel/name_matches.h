@@ -12,6 +12,11 @@
 
 namespace qorwin::detail {
 
+// Whether the file system that holds `directory` is one known to give a directory a new change
+// time whenever a name in it is made, removed or renamed (the usual local ones); others (a
+// network or user-space file system) may not, and nothing found on them is remembered.
+bool KeepsDirectoryChangeTimes(const std::string& directory);
+
 // Each entry says: directory D (a host path) held no entry spelt exactly `name` and exactly
 // one spelt `found` that matches it without regard to case. It holds while D's path still
 // leads to the same directory (device and inode) with the same change time: a name made,
@@ -28,7 +33,8 @@ class NameMatches {
   // the listing) and began at `listingStart` on the coarse clock, held `name` only as `found`.
   // Nothing is remembered when the directory changed too recently: a change time tells two
   // changes apart only when they fall in different ticks of the file system's clock (20 ms
-  // for a change time with nanoseconds, else two seconds).
+  // for a change time with nanoseconds, else two seconds); nor on a file system that may not
+  // keep directories' change times (KeepsDirectoryChangeTimes).
   void Remember(const std::string& directory, const std::string& name, const std::string& found,
                 const struct stat& listed, const struct timespec& listingStart);
 

@@ -3,16 +3,36 @@
 #include "platform/kernel/name_matches.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace qorwin_test {
 namespace {
 
+using qorwin::detail::KeepsDirectoryChangeTimes;
 using qorwin::detail::NameMatches;
+
+// A fresh directory of the system's temporary one.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "name-matches-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 struct MarginCase {
   const char* name;
@@ -37,6 +57,11 @@ class RememberingAfter : public ::testing::TestWithParam<MarginCase> {};
 
 TEST_P(RememberingAfter, AChangeOldEnough) {
   const MarginCase& c = GetParam();
+  TemporaryDirectory directory;
+  ASSERT_FALSE(directory.path().empty());
+  if (!KeepsDirectoryChangeTimes(directory.path())) {
+    GTEST_SKIP() << "the temporary directory's file system is not known to keep change times";
+  }
   struct stat listed {};
   listed.st_ctim = c.changed;
   const int64_t start = static_cast<int64_t>(c.changed.tv_sec) * 1'000'000'000 +
@@ -44,7 +69,7 @@ TEST_P(RememberingAfter, AChangeOldEnough) {
   const struct timespec listingStart = {static_cast<time_t>(start / 1'000'000'000),
                                         static_cast<long>(start % 1'000'000'000)};
   NameMatches matches;
-  matches.Remember("/srv/files", "README.TXT", "readme.txt", listed, listingStart);
+  matches.Remember(directory.path(), "README.TXT", "readme.txt", listed, listingStart);
   EXPECT_EQ(matches.Count() == 1, c.remembered);
 }
 
@@ -52,12 +77,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, RememberingAfter, ::testing::ValuesIn(kMarginCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NameMatches, HoldsAHandfulAndNoMore) {
+  TemporaryDirectory directory;
+  if (!KeepsDirectoryChangeTimes(directory.path())) {
+    GTEST_SKIP() << "the temporary directory's file system is not known to keep change times";
+  }
   struct stat listed {};
   listed.st_ctim = {1000, 0};
   NameMatches matches;
   for (int i = 0; i < 40; ++i) {
-    matches.Remember("/srv/files", "NAME" + std::to_string(i), "name" + std::to_string(i), listed,
-                     {2000, 0});
+    matches.Remember(directory.path(), "NAME" + std::to_string(i), "name" + std::to_string(i),
+                     listed, {2000, 0});
     EXPECT_LE(matches.Count(), 16u);
   }
   EXPECT_EQ(matches.Count(), 16u);
@@ -67,14 +96,37 @@ TEST(NameMatches, HoldsAHandfulAndNoMore) {
 
 // An entry is checked against the directory as it is now: one that is gone is no match.
 TEST(NameMatches, EntryForADirectoryThatIsGoneIsDropped) {
-  struct stat listed {};
-  listed.st_ctim = {1000, 0};
+  std::string path;
   NameMatches matches;
-  matches.Remember("/nonexistent/directory", "A.TXT", "a.txt", listed, {2000, 0});
-  ASSERT_EQ(matches.Count(), 1u);
+  {
+    TemporaryDirectory directory;
+    path = directory.path();
+    if (!KeepsDirectoryChangeTimes(path)) {
+      GTEST_SKIP() << "the temporary directory's file system is not known to keep change times";
+    }
+    struct stat listed {};
+    ASSERT_EQ(stat(path.c_str(), &listed), 0);
+    matches.Remember(path, "A.TXT", "a.txt", listed, {listed.st_ctim.tv_sec + 10, 0});
+    ASSERT_EQ(matches.Count(), 1u);
+    std::string found;
+    EXPECT_TRUE(matches.Find(path, "A.TXT", &found));
+    EXPECT_EQ(found, "a.txt");
+  }
   std::string found = "untouched";
-  EXPECT_FALSE(matches.Find("/nonexistent/directory", "A.TXT", &found));
+  EXPECT_FALSE(matches.Find(path, "A.TXT", &found));
   EXPECT_EQ(found, "untouched");
+  EXPECT_EQ(matches.Count(), 0u);
+}
+
+// A file system that may not give a directory a new change time for every change in it (here
+// the system's process file system) is never trusted to.
+TEST(NameMatches, NothingIsRememberedWhereChangeTimesMayNotBeKept) {
+  EXPECT_FALSE(KeepsDirectoryChangeTimes("/proc"));
+  EXPECT_FALSE(KeepsDirectoryChangeTimes("/nonexistent/directory"));
+  struct stat listed {};
+  ASSERT_EQ(stat("/proc", &listed), 0);
+  NameMatches matches;
+  matches.Remember("/proc", "SELF", "self", listed, {listed.st_ctim.tv_sec + 10, 0});
   EXPECT_EQ(matches.Count(), 0u);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/kernel/name_matches.h"
 #include "tests/platform/kernel/kernel_fixture.h"
 
 namespace qorwin_test {
@@ -44,6 +45,10 @@ class Reopening : public KernelFixture {
     qorwin::testing::SetChangeTimeMargin(savedMargin_);
     KernelFixture::TearDown();
   }
+
+  // Whether names found in another spelling are remembered here at all: only on file systems
+  // known to keep directories' change times. What an open finds is the same either way.
+  bool Remembers() const { return qorwin::detail::KeepsDirectoryChangeTimes(root_.string()); }
 
   // Waits until the coarse clock, which the file system's change times come from, has passed
   // the change time of every directory of the test.
@@ -178,7 +183,7 @@ TEST_P(ReopeningSees, WhatChangedBetweenTheOpens) {
   const ReopenCase& c = GetParam();
   WaitForTheClockToPassTheDirectories();
   EXPECT_EQ(ReadThroughOpenFile(c.dosPath), c.first);
-  EXPECT_EQ(qorwin::testing::RememberedNameMatches() > 0, c.remembered);
+  EXPECT_EQ(qorwin::testing::RememberedNameMatches() > 0, c.remembered && Remembers());
   // Opened again unchanged: the same, whether remembered or looked up.
   EXPECT_EQ(ReadThroughOpenFile(c.dosPath), c.first);
   c.change(Host("c"));
@@ -199,7 +204,7 @@ TEST_F(Reopening, AppendGoesToTheFileTheNameNowMeans) {
   HFILE file = qorwin::OpenFile("C:\\WORK\\DATA.TXT", &info, qorwin::OF_WRITE);
   ASSERT_NE(file, HFILE_ERROR);
   qorwin::_lclose(file);
-  ASSERT_EQ(qorwin::testing::RememberedNameMatches(), 2);  // WORK and DATA.TXT
+  EXPECT_EQ(qorwin::testing::RememberedNameMatches(), Remembers() ? 2 : 0);  // WORK, DATA.TXT
   WriteHostFile("c/Work/DATA.TXT", "exact");
 
   file = qorwin::OpenFile("C:\\WORK\\DATA.TXT", &info, qorwin::OF_WRITE);
@@ -222,7 +227,7 @@ TEST_F(Reopening, ReportsTheNameAsOnDiskEveryTime) {
     qorwin::_lclose(file);
     EXPECT_STREQ(info.szPathName, "C:\\Work\\Deep\\part.bin") << open;
   }
-  EXPECT_EQ(qorwin::testing::RememberedNameMatches(), 3);
+  EXPECT_EQ(qorwin::testing::RememberedNameMatches(), Remembers() ? 3 : 0);
 }
 
 // A directory that changed a moment ago could change again within the same tick of the file
@@ -238,6 +243,7 @@ TEST_F(Reopening, NameInAFreshlyChangedDirectoryIsNotRemembered) {
 
 // Drives mapped afresh forget every remembered name.
 TEST_F(Reopening, MappingTheDrivesAgainForgetsWhatWasRemembered) {
+  if (!Remembers()) GTEST_SKIP() << "nothing is remembered on this file system";
   WaitForTheClockToPassTheDirectories();
   EXPECT_EQ(ReadThroughOpenFile("C:\\WORK\\DATA.TXT"), "first");
   ASSERT_GT(qorwin::testing::RememberedNameMatches(), 0);
