@@ -139,25 +139,30 @@ void BM_PackFile(benchmark::State& state) {
 }
 BENCHMARK(BM_PackFile)->Unit(benchmark::kMillisecond);
 
-void BM_UnpackFile(benchmark::State& state) {
+// The container is named as on disk, or in another spelling (as a command from another
+// program may name it), which the namespace must match without regard to case.
+void BM_UnpackFile(benchmark::State& state, const char* container) {
   Bench& bench = TheBench();
   const std::string destination = bench.root + "/OUT.DAT";
   for (auto _ : state) {
     state.PauseTiming();
     unlink(destination.c_str());
     state.ResumeTiming();
-    if (tarvolk::UnpackFile(nullptr, "C:\\SOURCE.QZ", "C:\\OUT.DAT", bench.plain.data(),
+    if (tarvolk::UnpackFile(nullptr, container, "C:\\OUT.DAT", bench.plain.data(),
                             bench.packed.data()) != static_cast<int32_t>(kSourceSize)) {
       state.SkipWithError("UnpackFile failed");
     }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSourceSize));
 }
-BENCHMARK(BM_UnpackFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UnpackFile, as_on_disk, "C:\\SOURCE.QZ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UnpackFile, other_spelling, "c:\\Source.Qz")->Unit(benchmark::kMillisecond);
 
 // What the restore does around each of the source's pieces besides reading, decoding and
-// writing: both files closed and opened again, the container positioned where it stood.
-void BM_ReopeningAroundEachPiece(benchmark::State& state) {
+// writing: both files closed and opened again, the container positioned where it stood; with
+// the names as on disk and in another spelling.
+void BM_ReopeningAroundEachPiece(benchmark::State& state, const char* container,
+                                 const char* output) {
   Bench& bench = TheBench();
   const int32_t pieces =
       static_cast<int32_t>((kSourceSize + tarvolk::kLzssAreaSize - 1) / tarvolk::kLzssAreaSize);
@@ -165,26 +170,34 @@ void BM_ReopeningAroundEachPiece(benchmark::State& state) {
   if (made == nullptr) std::abort();
   std::fclose(made);
   for (auto _ : state) {
-    int16_t container = tarvolk::FindFreeSlot();
-    tarvolk::OpenSlot("C:\\SOURCE.QZ", qorwin::OF_READ, container);
+    int16_t source = tarvolk::FindFreeSlot();
+    tarvolk::OpenSlot(container, qorwin::OF_READ, source);
     int16_t destination = tarvolk::FindFreeSlot();
-    tarvolk::OpenSlot("C:\\REOPEN.DAT", qorwin::OF_WRITE, destination);
+    tarvolk::OpenSlot(output, qorwin::OF_WRITE, destination);
     for (int32_t piece = 0; piece < pieces; ++piece) {
       tarvolk::CloseSlot(destination);
-      tarvolk::CloseSlot(container);
-      container = tarvolk::FindFreeSlot();
-      tarvolk::OpenSlot("C:\\SOURCE.QZ", qorwin::OF_READ, container);
-      tarvolk::SeekSlot(container, piece * 1000);
+      tarvolk::CloseSlot(source);
+      source = tarvolk::FindFreeSlot();
+      if (tarvolk::OpenSlot(container, qorwin::OF_READ, source) != 0) {
+        state.SkipWithError("reopening the container failed");
+      }
+      tarvolk::SeekSlot(source, piece * 1000);
       destination = tarvolk::FindFreeSlot();
-      tarvolk::OpenSlot("C:\\REOPEN.DAT", qorwin::OF_WRITE, destination);
+      if (tarvolk::OpenSlot(output, qorwin::OF_WRITE, destination) != 0) {
+        state.SkipWithError("reopening the output failed");
+      }
     }
     tarvolk::CloseSlot(destination);
-    tarvolk::CloseSlot(container);
+    tarvolk::CloseSlot(source);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSourceSize));
   state.counters["pieces"] = pieces;
 }
-BENCHMARK(BM_ReopeningAroundEachPiece)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopeningAroundEachPiece, as_on_disk, "C:\\SOURCE.QZ", "C:\\REOPEN.DAT")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopeningAroundEachPiece, other_spelling, "c:\\source.qz",
+                  "c:\\Reopen.Dat")
+    ->Unit(benchmark::kMillisecond);
 
 // The coder alone on the same pieces, from memory to memory.
 void BM_RawEncode(benchmark::State& state) {

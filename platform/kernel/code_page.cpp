@@ -66,10 +66,21 @@ Converter& ToCp932() {
   return converter;
 }
 
+// Every byte below 0x80 stands for the same character in both code pages (the backslash and
+// the tilde included), and most names are plain ASCII.
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // `text` converted by `forward`, when `backward` turns the result into `text` again; nothing
-// when either conversion fails or the text does not come back the same.
+// when either conversion fails or the text does not come back the same. Plain ASCII is
+// itself in both, with no conversion at all.
 std::optional<std::string> ConvertBothWays(std::string_view text, Converter& forward,
                                            Converter& backward) {
+  if (IsAscii(text)) return std::string(text);
   std::optional<std::string> converted = forward.Convert(text);
   if (!converted) return std::nullopt;
   std::optional<std::string> back = backward.Convert(*converted);

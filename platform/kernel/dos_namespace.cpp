@@ -55,14 +55,20 @@ std::vector<std::string> SplitDosNames(std::string_view rest) {
 
 enum class Match { kFound, kMissing, kAmbiguous, kError };
 
+// The host path of `name` in host directory `directory`.
+std::string ChildHostPath(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
 // Finds `name` in host directory `directory`: exactly, or else by one scan of the directory
-// without regard to ASCII case, refusing several matches. Only "no such name" counts as
-// missing: when the system cannot tell (an I/O error, no memory, a directory that may not be
-// listed) the name may well exist, so that is an error, with its errno in `error`.
-Match FindName(const std::string& directory, const std::string& name, std::string* found,
-               int* error) {
-  std::string exact = directory == "/" ? "/" + name : directory + "/" + name;
-  host::Result<struct stat> status = host::PathStatus(exact, false);
+// without regard to ASCII case, refusing several matches; a single match in another spelling
+// is remembered in `matches`, and what they remember is taken first. Only "no such name"
+// counts as missing: when the system cannot tell (an I/O error, no memory, a directory that
+// may not be listed) the name may well exist, so that is an error, with its errno in `error`.
+Match FindName(const std::string& directory, const std::string& name, NameMatches& matches,
+               std::string* found, int* error) {
+  if (matches.Find(directory, name, found)) return Match::kFound;
+  host::Result<struct stat> status = host::PathStatus(ChildHostPath(directory, name), false);
   if (status.ok()) {
     *found = name;
     return Match::kFound;
@@ -71,21 +77,31 @@ Match FindName(const std::string& directory, const std::string& name, std::strin
     *error = status.error;
     return Match::kError;
   }
-  host::Result<std::vector<std::string>> entries = host::ListDirectory(directory);
+  const struct timespec listingStart = host::CoarseClock();
+  struct stat listed {};
+  host::Result<std::vector<std::string>> entries = host::ListDirectory(directory, &listed);
   if (!entries.ok()) {
     *error = entries.error;
     return Match::kError;
   }
-  int matches = 0;
+  int count = 0;
   for (const std::string& entry : entries.value) {
     if (SameNameIgnoringCase(entry, name)) {
-      ++matches;
+      ++count;
       *found = entry;
     }
   }
-  if (matches == 0) return Match::kMissing;
-  if (matches > 1) return Match::kAmbiguous;
+  if (count == 0) return Match::kMissing;
+  if (count > 1) return Match::kAmbiguous;
+  if (*found != name) matches.Remember(directory, name, *found, listed, listingStart);
   return Match::kFound;
+}
+
+// Whether `path` names a directory (or a link to one), the one call that answers for a name
+// on the way that is there as spelt.
+bool IsDirectory(const std::string& path) {
+  host::Result<struct stat> status = host::PathStatus(path, true);
+  return status.ok() && S_ISDIR(status.value.st_mode);
 }
 
 // The root of a drive as given in the table: its real path when it exists, so that the host's
@@ -183,6 +199,7 @@ DosNamespace& DosNamespace::Get() {
 }
 
 void DosNamespace::Load() {
+  name_matches_.Clear();
   LoadDrives();
   LoadWindowsDirectory();
   LoadStartState();
@@ -294,7 +311,7 @@ void DosNamespace::LoadStartState() {
 }
 
 ResolveStatus DosNamespace::Resolve(std::string_view dosPath, ResolvedPath* resolved,
-                                   int* hostError) const {
+                                   int* hostError, NameLookup lookup) const {
   int scratch = 0;
   if (hostError == nullptr) hostError = &scratch;
   *hostError = 0;
@@ -324,8 +341,20 @@ ResolveStatus DosNamespace::Resolve(std::string_view dosPath, ResolvedPath* reso
     }
     std::optional<std::string> hostName = Utf8FromCp932(name);
     if (!hostName) return notFound;
+    const std::string directory = HostPath(result);
     std::string found;
-    switch (FindName(HostPath(result), *hostName, &found, hostError)) {
+    if (lookup == NameLookup::kAsSpelt) {
+      result.names.push_back(name_matches_.Find(directory, *hostName, &found) ? std::move(found)
+                                                                              : std::move(*hostName));
+      continue;
+    }
+    // A directory on the way that is there as spelt needs one call; anything else is looked
+    // at closely below.
+    if (!last && IsDirectory(ChildHostPath(directory, *hostName))) {
+      result.names.push_back(std::move(*hostName));
+      continue;
+    }
+    switch (FindName(directory, *hostName, name_matches_, &found, hostError)) {
       case Match::kFound:
         result.names.push_back(std::move(found));
         if (!last) {
@@ -441,6 +470,10 @@ bool HostPathToDos(const std::string& hostPath, std::string* dosPath) {
 namespace testing {
 
 void ResetDosNamespace() { DosNamespace::Get().Load(); }
+
+int RememberedNameMatches() {
+  return static_cast<int>(DosNamespace::Get().name_matches().Count());
+}
 
 }  // namespace testing
 

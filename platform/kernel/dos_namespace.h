@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/name_matches.h"
 #include "platform/types.h"
 
 namespace qorwin::detail {
@@ -31,6 +32,17 @@ struct ResolvedPath {
 // directory that may not be searched or listed); never to be taken for "not found".
 enum class ResolveStatus { kResolved, kFileNotFound, kPathNotFound, kError };
 
+// How the names of a path are looked for on the host.
+enum class NameLookup {
+  // Each name as the directory holds it: spelt exactly so, or else in the one other spelling
+  // that matches it without regard to case.
+  kEveryName,
+  // Each name as spelt, or as remembered in another spelling (NameMatches), without asking the
+  // host whether it is there. Right exactly when the host then opens the path: every name was
+  // there. An open that fails must look again with kEveryName.
+  kAsSpelt,
+};
+
 class DosNamespace {
  public:
   // The one namespace of the process, read from the settings and the host's working
@@ -43,9 +55,11 @@ class DosNamespace {
 
   // Resolves `dosPath` (CP932). kPathNotFound: no drive, or a directory on the way is missing,
   // ambiguous or unconvertible; kFileNotFound: the same of the last name; kError: the host
-  // failed otherwise, its errno in `hostError` when given.
+  // failed otherwise, its errno in `hostError` when given. With NameLookup::kAsSpelt only the
+  // drive and the conversion of names can fail, and every name counts as existing.
   ResolveStatus Resolve(std::string_view dosPath, ResolvedPath* resolved,
-                        int* hostError = nullptr) const;
+                        int* hostError = nullptr,
+                        NameLookup lookup = NameLookup::kEveryName) const;
 
   std::string HostPath(const ResolvedPath& path) const;
 
@@ -62,6 +76,8 @@ class DosNamespace {
 
   // The Windows directory in its DOS form, as configured ("C:\WINDOWS").
   const std::string& windows_directory() const { return windows_directory_; }
+
+  NameMatches& name_matches() const { return name_matches_; }
   std::string system_directory() const { return windows_directory_ + "\\SYSTEM"; }
 
  private:
@@ -75,6 +91,9 @@ class DosNamespace {
   int current_drive_ = 2;
   bool default_table_ = true;
   std::string windows_directory_;
+  // Resolving a path does not change the namespace; what it learns of the host's directories
+  // is kept aside.
+  mutable NameMatches name_matches_;
 };
 
 // True when `dosPath` is a bare name: no drive and no separator outside double-byte characters.

@@ -8,13 +8,9 @@
 namespace qorwin::detail {
 namespace {
 
-std::array<int, kFileHandleCount>& Descriptors() {
-  static std::array<int, kFileHandleCount> descriptors = [] {
-    std::array<int, kFileHandleCount> table;
-    table.fill(-1);
-    return table;
-  }();
-  return descriptors;
+std::array<OpenHandle, kFileHandleCount>& Handles() {
+  static std::array<OpenHandle, kFileHandleCount> handles;
+  return handles;
 }
 
 int SlotOf(HFILE file) {
@@ -25,33 +21,44 @@ int SlotOf(HFILE file) {
 
 }  // namespace
 
-HFILE AddFileHandle(int fd) {
-  auto& descriptors = Descriptors();
+HFILE AddFileHandle(int fd, bool regular, off_t size) {
+  auto& handles = Handles();
   for (int slot = 0; slot < kFileHandleCount; ++slot) {
-    if (descriptors[static_cast<size_t>(slot)] < 0) {
-      descriptors[static_cast<size_t>(slot)] = fd;
+    OpenHandle& entry = handles[static_cast<size_t>(slot)];
+    if (entry.fd < 0) {
+      entry.fd = fd;
+      entry.regular = regular;
+      entry.position = 0;
+      entry.sizeAtOpen = regular ? size : -1;
       return static_cast<HFILE>(slot + kFirstFileHandle);
     }
   }
   return HFILE_ERROR;
 }
 
-int DescriptorOf(HFILE file) {
+OpenHandle* HandleRecord(HFILE file) {
   int slot = SlotOf(file);
-  return slot < 0 ? -1 : Descriptors()[static_cast<size_t>(slot)];
+  if (slot < 0) return nullptr;
+  OpenHandle& entry = Handles()[static_cast<size_t>(slot)];
+  return entry.fd < 0 ? nullptr : &entry;
+}
+
+int DescriptorOf(HFILE file) {
+  const OpenHandle* entry = HandleRecord(file);
+  return entry == nullptr ? -1 : entry->fd;
 }
 
 int RemoveFileHandle(HFILE file) {
-  int slot = SlotOf(file);
-  if (slot < 0) return -1;
-  int fd = Descriptors()[static_cast<size_t>(slot)];
-  Descriptors()[static_cast<size_t>(slot)] = -1;
+  OpenHandle* entry = HandleRecord(file);
+  if (entry == nullptr) return -1;
+  int fd = entry->fd;
+  *entry = OpenHandle{};
   return fd;
 }
 
 int CountFileHandles() {
   int count = 0;
-  for (int fd : Descriptors()) count += fd >= 0 ? 1 : 0;
+  for (const OpenHandle& entry : Handles()) count += entry.fd >= 0 ? 1 : 0;
   return count;
 }
 

@@ -2,6 +2,8 @@
 // error codes of host errors. Not a public header.
 #pragma once
 
+#include <sys/types.h>
+
 #include "platform/types.h"
 
 namespace qorwin::detail {
@@ -10,8 +12,27 @@ namespace qorwin::detail {
 constexpr int kFirstFileHandle = 5;
 constexpr int kFileHandleCount = 255;
 
-// Gives a handle for the open descriptor `fd`, or HFILE_ERROR when every handle is in use.
-HFILE AddFileHandle(int fd);
+// What the kernel layer knows of one open file.
+//
+// A regular file keeps its file pointer here and is read and written at that position
+// (pread/pwrite), so that a seek costs no call into the host; the descriptor's own pointer is
+// never used. Anything else (a FIFO, a device) keeps the host's file pointer, as a stream must.
+struct OpenHandle {
+  int fd = -1;
+  bool regular = false;
+  off_t position = 0;  // regular files only
+  // The size that the open's own fstat measured, for a seek from the end until the first
+  // read or write; -1 once the host must be asked again.
+  off_t sizeAtOpen = -1;
+};
+
+// Gives a handle for the open descriptor `fd` of a regular file or not, `size` bytes long as
+// the open measured it, or HFILE_ERROR when every handle is in use. The file pointer starts
+// at 0.
+HFILE AddFileHandle(int fd, bool regular, off_t size);
+
+// The record of `file`, or null when the handle is not open.
+OpenHandle* HandleRecord(HFILE file);
 
 // The descriptor of `file`, or -1 when the handle is not open.
 int DescriptorOf(HFILE file);

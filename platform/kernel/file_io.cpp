@@ -12,17 +12,42 @@
 
 namespace qorwin {
 
-using detail::DescriptorOf;
+using detail::HandleRecord;
+using detail::OpenHandle;
 
 namespace {
 
 constexpr UINT kCountError = static_cast<UINT>(HFILE_ERROR);
 
+// One transfer of the host at the handle's position: positioned for a regular file, at the
+// stream's own pointer for anything else.
+host::Result<size_t> ReadOnce(const OpenHandle& handle, void* buffer, size_t count, size_t done) {
+  if (handle.regular) {
+    return host::ReadAt(handle.fd, buffer, count, handle.position + static_cast<off_t>(done));
+  }
+  return host::Read(handle.fd, buffer, count);
+}
+
+host::Result<size_t> WriteOnce(const OpenHandle& handle, const void* buffer, size_t count,
+                               size_t done) {
+  if (handle.regular) {
+    return host::WriteAt(handle.fd, buffer, count, handle.position + static_cast<off_t>(done));
+  }
+  return host::Write(handle.fd, buffer, count);
+}
+
+// What a transfer of `total` bytes leaves behind: the position moved on, and the size from
+// the open no longer to be trusted.
+void Transferred(OpenHandle& handle, size_t total) {
+  if (handle.regular) handle.position += static_cast<off_t>(total);
+  handle.sizeAtOpen = -1;
+}
+
 }  // namespace
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-  int fd = DescriptorOf(file);
-  if (fd < 0) return HFILE_ERROR;
+  OpenHandle* handle = HandleRecord(file);
+  if (handle == nullptr) return HFILE_ERROR;
   int whence = 0;
   switch (origin) {
     case 0:
@@ -37,65 +62,92 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     default:
       return HFILE_ERROR;
   }
-  // The target is checked first so that a position the old result cannot hold leaves the
-  // file pointer where it was
-  // (the end is taken from the file's size, as seeking there would move the pointer).
+  // The target is checked first, so that a position the old result cannot hold leaves the
+  // file pointer where it was (the end is taken from the file's size, as seeking there would
+  // move the pointer).
   int64_t base = 0;
   if (whence == SEEK_CUR) {
-    host::Result<off_t> current = host::Seek(fd, 0, SEEK_CUR);
-    if (!current.ok()) return HFILE_ERROR;
-    base = current.value;
+    if (handle->regular) {
+      base = handle->position;
+    } else {
+      host::Result<off_t> current = host::Seek(handle->fd, 0, SEEK_CUR);
+      if (!current.ok()) return HFILE_ERROR;
+      base = current.value;
+    }
   } else if (whence == SEEK_END) {
-    host::Result<struct stat> status = host::FileStatus(fd);
-    if (!status.ok()) return HFILE_ERROR;
-    base = status.value.st_size;
+    // Right after the open (the slot table measures every file so), the open's own fstat
+    // still tells the size.
+    if (handle->sizeAtOpen >= 0) {
+      base = handle->sizeAtOpen;
+    } else {
+      host::Result<struct stat> status = host::FileStatus(handle->fd);
+      if (!status.ok()) return HFILE_ERROR;
+      base = status.value.st_size;
+    }
   }
   int64_t target = base + offset;
   if (target < 0 || target > INT32_MAX) return HFILE_ERROR;
-  host::Result<off_t> moved = host::Seek(fd, static_cast<off_t>(target), SEEK_SET);
+  if (handle->regular) {
+    handle->position = static_cast<off_t>(target);
+    return static_cast<LONG>(target);
+  }
+  host::Result<off_t> moved = host::Seek(handle->fd, static_cast<off_t>(target), SEEK_SET);
   if (!moved.ok()) return HFILE_ERROR;
   return static_cast<LONG>(moved.value);
 }
 
 UINT _lread(HFILE file, void* buffer, UINT count) {
-  int fd = DescriptorOf(file);
-  if (fd < 0) return kCountError;
-  if (detail::TransferFails(fd, false, count)) return kCountError;
+  OpenHandle* handle = HandleRecord(file);
+  if (handle == nullptr) return kCountError;
+  if (detail::TransferFails(*handle, false, count)) return kCountError;
   auto* bytes = static_cast<unsigned char*>(buffer);
   size_t total = 0;
   // A regular file gives everything in one read; a pipe or terminal may give less, and the old
   // call read on until the count or the end.
   while (total < count) {
-    host::Result<size_t> read = host::Read(fd, bytes + total, count - total);
-    if (!read.ok()) return total == 0 ? kCountError : static_cast<UINT>(total);
+    host::Result<size_t> read = ReadOnce(*handle, bytes + total, count - total, total);
+    if (!read.ok()) {
+      if (total == 0) return kCountError;
+      break;
+    }
     if (read.value == 0) break;
     total += read.value;
   }
-  if (total > 0) detail::TellTransferWatcher(fd, false, static_cast<UINT>(total));
+  if (total > 0) detail::TellTransferWatcher(*handle, false, static_cast<UINT>(total));
+  Transferred(*handle, total);
   return static_cast<UINT>(total);
 }
 
 UINT _lwrite(HFILE file, const void* buffer, UINT count) {
-  int fd = DescriptorOf(file);
-  if (fd < 0) return kCountError;
+  OpenHandle* handle = HandleRecord(file);
+  if (handle == nullptr) return kCountError;
   if (count == 0) {
     // A write of nothing sets the file's length to the current position, as DOS did.
-    host::Result<off_t> position = host::Seek(fd, 0, SEEK_CUR);
-    if (!position.ok() || host::Truncate(fd, position.value) != 0) return kCountError;
+    off_t position = handle->position;
+    if (!handle->regular) {
+      host::Result<off_t> current = host::Seek(handle->fd, 0, SEEK_CUR);
+      if (!current.ok()) return kCountError;
+      position = current.value;
+    }
+    if (host::Truncate(handle->fd, position) != 0) return kCountError;
+    handle->sizeAtOpen = -1;
     return 0;
   }
-  if (detail::TransferFails(fd, true, count)) return kCountError;
+  if (detail::TransferFails(*handle, true, count)) return kCountError;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   size_t total = 0;
   while (total < count) {
-    host::Result<size_t> written = host::Write(fd, bytes + total, count - total);
+    host::Result<size_t> written = WriteOnce(*handle, bytes + total, count - total, total);
     // The disk or the file size limit stopped the write: what was written is reported, so
     // the caller sees a short write.
-    if (!written.ok() || written.value == 0) break;
+    if (!written.ok() || written.value == 0) {
+      if (total == 0) return kCountError;
+      break;
+    }
     total += written.value;
   }
-  if (total == 0) return kCountError;
-  detail::TellTransferWatcher(fd, true, static_cast<UINT>(total));
+  detail::TellTransferWatcher(*handle, true, static_cast<UINT>(total));
+  Transferred(*handle, total);
   return static_cast<UINT>(total);
 }
 

@@ -56,10 +56,9 @@ std::string NameOf(const std::string& hostPath) {
 }  // namespace
 
 BOOL IsRegularFile(HFILE file) {
-  const int fd = detail::DescriptorOf(file);
-  if (fd < 0) return FALSE;
-  host::Result<struct stat> status = host::FileStatus(fd);
-  return status.ok() && S_ISREG(status.value.st_mode) ? TRUE : FALSE;
+  // A descriptor's kind never changes; the open noted it.
+  const detail::OpenHandle* handle = detail::HandleRecord(file);
+  return handle != nullptr && handle->regular ? TRUE : FALSE;
 }
 
 WORD FollowLinks(LPCSTR dosPath, std::string* target) {
@@ -115,7 +114,8 @@ HFILE CreateNewFile(LPCSTR dosPath, WORD* error) {
     *error = opened.error == EEXIST ? kDosErrorFileExists : DosErrorFromErrno(opened.error);
     return HFILE_ERROR;
   }
-  const HFILE file = detail::AddFileHandle(opened.value);
+  // O_EXCL made it: a new, empty regular file.
+  const HFILE file = detail::AddFileHandle(opened.value, true, 0);
   if (file == HFILE_ERROR) {
     host::Close(opened.value);
     host::Unlink(hostPath);

@@ -5,11 +5,13 @@
 #include <limits.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace qorwin::host {
 
@@ -45,6 +47,24 @@ Result<size_t> Write(int fd, const void* buffer, size_t count) {
   }
 }
 
+Result<size_t> ReadAt(int fd, void* buffer, size_t count, off_t offset) {
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer, count, offset);
+    if (n >= 0) return {static_cast<size_t>(n), 0};
+    int error = errno;
+    if (error != EINTR) return {0, error};
+  }
+}
+
+Result<size_t> WriteAt(int fd, const void* buffer, size_t count, off_t offset) {
+  for (;;) {
+    ssize_t n = ::pwrite(fd, buffer, count, offset);
+    if (n >= 0) return {static_cast<size_t>(n), 0};
+    int error = errno;
+    if (error != EINTR) return {0, error};
+  }
+}
+
 Result<off_t> Seek(int fd, off_t offset, int whence) {
   off_t position = ::lseek(fd, offset, whence);
   if (position >= 0) return {position, 0};
@@ -70,13 +90,6 @@ Result<struct stat> PathStatus(const std::string& path, bool followLinks) {
   int status = followLinks ? ::stat(path.c_str(), &result.value) : ::lstat(path.c_str(), &result.value);
   if (status != 0) result.error = errno;
   return result;
-}
-
-int ClearNonBlocking(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0) return errno;
-  if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
-  return 0;
 }
 
 int SetModifiedTime(int fd, time_t seconds) {
@@ -137,11 +150,16 @@ int Unlink(const std::string& path) {
   return errno;
 }
 
-Result<std::vector<std::string>> ListDirectory(const std::string& path) {
+Result<std::vector<std::string>> ListDirectory(const std::string& path, struct stat* status) {
   Result<std::vector<std::string>> result;
   DIR* directory = ::opendir(path.c_str());
   if (directory == nullptr) {
     result.error = errno;
+    return result;
+  }
+  if (status != nullptr && ::fstat(::dirfd(directory), status) != 0) {
+    result.error = errno;
+    ::closedir(directory);
     return result;
   }
   for (;;) {
@@ -156,6 +174,18 @@ Result<std::vector<std::string>> ListDirectory(const std::string& path) {
   }
   ::closedir(directory);
   return result;
+}
+
+Result<int64_t> FileSystemType(const std::string& path) {
+  struct statfs status {};
+  if (::statfs(path.c_str(), &status) != 0) return {0, errno};
+  return {static_cast<int64_t>(status.f_type), 0};
+}
+
+struct timespec CoarseClock() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
 }
 
 std::optional<std::string> WorkingDirectory() {

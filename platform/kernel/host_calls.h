@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ Result<size_t> Read(int fd, void* buffer, size_t count);
 // One write(2).
 Result<size_t> Write(int fd, const void* buffer, size_t count);
 
+// One pread(2): reads at `offset` without moving the descriptor's file pointer.
+Result<size_t> ReadAt(int fd, void* buffer, size_t count, off_t offset);
+
+// One pwrite(2): writes at `offset` without moving the descriptor's file pointer.
+Result<size_t> WriteAt(int fd, const void* buffer, size_t count, off_t offset);
+
 // lseek(2).
 Result<off_t> Seek(int fd, off_t offset, int whence);
 
@@ -43,9 +51,6 @@ Result<struct stat> FileStatus(int fd);
 
 // stat(2), or lstat(2) when `followLinks` is false.
 Result<struct stat> PathStatus(const std::string& path, bool followLinks);
-
-// Clears O_NONBLOCK on `fd` (fcntl F_GETFL / F_SETFL).
-int ClearNonBlocking(int fd);
 
 // Sets the last-write time of `fd` to `seconds` since the epoch; the access time stays.
 int SetModifiedTime(int fd, time_t seconds);
@@ -74,8 +79,17 @@ int MakeDirectory(const std::string& path, mode_t mode);
 // unlink(2).
 int Unlink(const std::string& path);
 
-// The names in directory `path`, without "." and "..".
-Result<std::vector<std::string>> ListDirectory(const std::string& path);
+// The names in directory `path`, without "." and "..". When `status` is given, it receives
+// the fstat(2) of the directory that was listed, taken before its first entry was read.
+Result<std::vector<std::string>> ListDirectory(const std::string& path,
+                                               struct stat* status = nullptr);
+
+// The type of the file system that holds `path` (statfs(2)'s f_type).
+Result<int64_t> FileSystemType(const std::string& path);
+
+// The coarse real-time clock (clock_gettime(CLOCK_REALTIME_COARSE)), the clock the file
+// systems take change times from; answered without entering the kernel.
+struct timespec CoarseClock();
 
 // getcwd(3).
 std::optional<std::string> WorkingDirectory();

@@ -12,6 +12,7 @@
 //   QORWIN_MODE    "standard" makes GetWinFlags report standard mode instead of 386 enhanced
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -179,7 +180,8 @@ void IgnoreFileSizeLimitSignal();
 
 // Moves the file pointer of `file` by `offset` from the start (origin 0), the current position
 // (1) or the end (2). Gives the new position, or -1 on failure (a bad handle, a position
-// before the start or beyond 2^31 - 1), the position then being unchanged.
+// before the start or beyond 2^31 - 1, a FIFO), the position then being unchanged. Until the
+// first read or write through the handle, the end is the size the open measured.
 LONG _llseek(HFILE file, LONG offset, int origin);
 
 // Reads up to `count` bytes from `file` into `buffer`. Gives the bytes read (fewer only at the
@@ -315,6 +317,17 @@ int LiveGlobalBlocks();
 int OpenFileHandles();
 
 using qorwin::Transfer;
+
+// Sets how much older than a directory listing the directory's last change must be for a name
+// found there in another spelling to be remembered, in place of the file system's worst
+// granularity (nothing: as without a test), and gives the setting it had. A test on a file
+// system with fine time stamps may set 0 and then wait for the clock to pass the directory's
+// change time.
+std::optional<std::chrono::nanoseconds> SetChangeTimeMargin(
+    std::optional<std::chrono::nanoseconds> margin);
+
+// The number of names remembered in another spelling than the one asked for.
+int RememberedNameMatches();
 
 // From now on every _lread or _lwrite for which `fails` gives true fails as if the device
 // reported an I/O error (nothing is transferred). An empty function ends the faults.

@@ -108,6 +108,46 @@ int OpenFlags(UINT style) {
   return flags;
 }
 
+// Hands out a handle for the descriptor `fd` that OpenFile opened, or fails (closing it) for a
+// directory. The descriptor stays non-blocking: Linux ignores the flag for regular files, and
+// on a FIFO or a device it keeps every read and write from waiting.
+HFILE HandOut(int fd, UINT style, OFSTRUCT* info) {
+  host::Result<struct stat> status = host::FileStatus(fd);
+  if (!status.ok() || S_ISDIR(status.value.st_mode)) {
+    host::Close(fd);
+    return Fail(info, status.ok() ? kDosErrorAccessDenied : detail::DosErrorFromErrno(status.error));
+  }
+  HFILE file = detail::AddFileHandle(fd, S_ISREG(status.value.st_mode), status.value.st_size);
+  if (file == HFILE_ERROR) {
+    host::Close(fd);
+    return Fail(info, kDosErrorTooManyOpenFiles);
+  }
+  if (style & OF_EXIST) _lclose(file);
+  return file;
+}
+
+// The quick way to open an existing file, as the operations do before and after every piece:
+// the path taken as spelt (or in the spelling that NameMatches remembers), in one open. When
+// that open succeeds every name was there, which is just what the full lookup would have found;
+// when it fails, nothing is changed and false tells the caller to look the path up in full,
+// which then also gives the right error. Only plain opens go this way: a created file would
+// be made in the spelling given even where the directory has the name in another.
+bool OpenAsSpelt(LPCSTR name, UINT style, OFSTRUCT* info, HFILE* file) {
+  if (style & (OF_CREATE | OF_EXIST | OF_PARSE | OF_DELETE)) return false;
+  const DosNamespace& dos = DosNamespace::Get();
+  ResolvedPath target;
+  if (dos.Resolve(name, &target, nullptr, detail::NameLookup::kAsSpelt) != ResolveStatus::kResolved) {
+    return false;
+  }
+  std::string fullPath = dos.DosPath(target);
+  if (fullPath.size() >= sizeof(info->szPathName)) return false;
+  host::Result<int> opened = host::Open(dos.HostPath(target), OpenFlags(style), 0666);
+  if (!opened.ok()) return false;
+  std::memcpy(info->szPathName, fullPath.c_str(), fullPath.size() + 1);
+  *file = HandOut(opened.value, style, info);
+  return true;
+}
+
 }  // namespace
 
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
@@ -120,6 +160,9 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
   if ((style & kAccessMask) == kAccessMask || (style & (OF_VERIFY | OF_REOPEN))) {
     return Fail(info, kDosErrorInvalidFunction);
   }
+
+  HFILE file = HFILE_ERROR;
+  if (OpenAsSpelt(name, style, info, &file)) return file;
 
   const DosNamespace& dos = DosNamespace::Get();
   ResolvedPath target;
@@ -149,33 +192,14 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     return 1;
   }
 
-  // Opened without blocking, so that a FIFO or a device cannot hang the open. A regular file
-  // goes back to blocking (which changes nothing for it); anything else stays non-blocking, so
-  // that no read or write on it can hang either: it fails or falls short instead.
+  // Opened without blocking, so that a FIFO or a device cannot hang the open.
   host::Result<int> opened = host::Open(hostPath, OpenFlags(style), 0666);
   if (!opened.ok()) {
     // A FIFO without a reader, or a device without its hardware, exists all the same.
     if (opened.error == ENXIO) return Fail(info, kDosErrorAccessDenied);
     return Fail(info, detail::DosErrorFromErrno(opened.error));
   }
-  int fd = opened.value;
-  host::Result<struct stat> status = host::FileStatus(fd);
-  if (!status.ok() || S_ISDIR(status.value.st_mode)) {
-    host::Close(fd);
-    return Fail(info, status.ok() ? kDosErrorAccessDenied : detail::DosErrorFromErrno(status.error));
-  }
-  int error = S_ISREG(status.value.st_mode) ? host::ClearNonBlocking(fd) : 0;
-  if (error != 0) {
-    host::Close(fd);
-    return Fail(info, detail::DosErrorFromErrno(error));
-  }
-  HFILE file = detail::AddFileHandle(fd);
-  if (file == HFILE_ERROR) {
-    host::Close(fd);
-    return Fail(info, kDosErrorTooManyOpenFiles);
-  }
-  if (style & OF_EXIST) _lclose(file);
-  return file;
+  return HandOut(opened.value, style, info);
 }
 
 }  // namespace qorwin

@@ -25,14 +25,21 @@ std::function<void(const Transfer&)>& Watcher() {
   return watcher;
 }
 
-// The transfer on `fd` with its file's path and size as they are now.
-Transfer DescribeTransfer(int fd, bool write, UINT count, LONG position) {
+// The file pointer of `handle` before a transfer that has moved `moved` bytes so far: a regular
+// file's position is moved on only after its watcher was told; a stream's pointer is the host's.
+LONG PositionBefore(const detail::OpenHandle& handle, UINT moved) {
+  if (handle.regular) return static_cast<LONG>(handle.position);
+  return static_cast<LONG>(host::Seek(handle.fd, 0, SEEK_CUR).value) - static_cast<LONG>(moved);
+}
+
+// The transfer on `handle` with its file's path and size as they are now.
+Transfer DescribeTransfer(const detail::OpenHandle& handle, bool write, UINT count, LONG position) {
   Transfer transfer;
   transfer.write = write;
-  transfer.hostPath = host::DescriptorPath(fd).value_or("");
+  transfer.hostPath = host::DescriptorPath(handle.fd).value_or("");
   transfer.position = position;
   transfer.count = count;
-  host::Result<struct stat> status = host::FileStatus(fd);
+  host::Result<struct stat> status = host::FileStatus(handle.fd);
   transfer.fileSize = status.ok() ? static_cast<LONG>(status.value.st_size) : 0;
   return transfer;
 }
@@ -45,18 +52,16 @@ void WatchTransfers(std::function<void(const Transfer&)> watcher) {
 
 namespace detail {
 
-bool TransferFails(int fd, bool write, UINT count) {
+bool TransferFails(const OpenHandle& handle, bool write, UINT count) {
   const auto& fails = Faults();
   if (!fails) return false;
-  const auto position = static_cast<LONG>(host::Seek(fd, 0, SEEK_CUR).value);
-  return fails(DescribeTransfer(fd, write, count, position));
+  return fails(DescribeTransfer(handle, write, count, PositionBefore(handle, 0)));
 }
 
-void TellTransferWatcher(int fd, bool write, UINT count) {
+void TellTransferWatcher(const OpenHandle& handle, bool write, UINT count) {
   const auto& watcher = Watcher();
   if (!watcher) return;
-  const auto after = static_cast<LONG>(host::Seek(fd, 0, SEEK_CUR).value);
-  watcher(DescribeTransfer(fd, write, count, after - static_cast<LONG>(count)));
+  watcher(DescribeTransfer(handle, write, count, PositionBefore(handle, count)));
 }
 
 }  // namespace detail

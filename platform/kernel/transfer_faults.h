@@ -2,16 +2,17 @@
 // host may set over them. Not a public header.
 #pragma once
 
+#include "platform/kernel/file_handles.h"
 #include "platform/types.h"
 
 namespace qorwin::detail {
 
-// True when the transfer about to be made on descriptor `fd` is to fail, as a test asked
-// (qorwin::testing::FailTransfersWhere). Cheap when no test asked for anything.
-bool TransferFails(int fd, bool write, UINT count);
+// True when the transfer about to be made on the open file `handle` is to fail, as a test
+// asked (qorwin::testing::FailTransfersWhere). Cheap when no test asked for anything.
+bool TransferFails(const OpenHandle& handle, bool write, UINT count);
 
 // Tells the watcher of WatchTransfers, if any, that `count` bytes (at least one) were just read
-// or written on descriptor `fd`, whose file pointer is now past them.
-void TellTransferWatcher(int fd, bool write, UINT count);
+// or written on the open file `handle`, before its recorded position is moved past them.
+void TellTransferWatcher(const OpenHandle& handle, bool write, UINT count);
 
 }  // namespace qorwin::detail

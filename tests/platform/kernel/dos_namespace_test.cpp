@@ -1,5 +1,6 @@
 // The DOS namespace: paths in code page 932 resolved to host files in a temporary directory
 // mapped as drives C: and D:, and host paths named back as DOS paths.
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -222,6 +223,33 @@ TEST_P(CodePageConverts, ExactlyOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageConverts, ::testing::ValuesIn(kConversionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The system's own converter, for what the kernel leaves unconverted.
+std::optional<std::string> ConvertWithIconv(const char* to, const char* from, std::string text) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string output(text.size() * 4 + 8, '\0');
+  char* in = text.data();
+  size_t inLeft = text.size();
+  char* out = output.data();
+  size_t outLeft = output.size();
+  const size_t status = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  if (status == static_cast<size_t>(-1)) return std::nullopt;
+  output.resize(output.size() - outLeft);
+  return output;
+}
+
+// ASCII names are taken as they are in both directions, without the converter: that is right
+// only because every byte below 0x80 is the same character in both code pages.
+TEST(CodePageAscii, IsTheSameInBothCodePages) {
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  EXPECT_EQ(ConvertWithIconv("UTF-8", "CP932", ascii), ascii);
+  EXPECT_EQ(ConvertWithIconv("CP932", "UTF-8", ascii), ascii);
+  EXPECT_EQ(qorwin::Utf8FromCp932(ascii), ascii);
+  EXPECT_EQ(qorwin::Cp932FromUtf8(ascii), ascii);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start state, the drive table and the drive services

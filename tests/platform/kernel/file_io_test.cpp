@@ -1,8 +1,12 @@
 // _llseek, _lread, _lwrite and _lclose results against real files, the file size limit
 // included.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,96 @@ TEST_P(Llseek, MovesOrLeavesThePosition) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Llseek, ::testing::ValuesIn(kSeekCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The end that a seek from the end finds: the size the open measured, until something is
+// read or written through the handle; from then on the file's size as it is now.
+struct EndCase {
+  const char* name;
+  void (*before)(HFILE file, const std::filesystem::path& host);
+  LONG end;
+};
+
+const EndCase kEndCases[] = {
+    {"RightAfterTheOpen", [](HFILE, const std::filesystem::path&) {}, 100},
+    {"AfterAWriteThroughTheHandle",
+     [](HFILE file, const std::filesystem::path&) {
+       qorwin::_llseek(file, 0, 2);
+       qorwin::_lwrite(file, "0123456789", 10);
+     },
+     110},
+    {"AfterAWriteInsideTheFile",
+     [](HFILE file, const std::filesystem::path&) { qorwin::_lwrite(file, "0123456789", 10); },
+     100},
+    {"AfterAnEmptyWriteCutTheFile",
+     [](HFILE file, const std::filesystem::path&) {
+       qorwin::_llseek(file, 20, 0);
+       qorwin::_lwrite(file, nullptr, 0);
+     },
+     20},
+    {"AfterAReadWhileAnotherWriterAppended",
+     [](HFILE file, const std::filesystem::path& host) {
+       char byte = 0;
+       qorwin::_lread(file, &byte, 1);
+       std::ofstream(host, std::ios::binary | std::ios::app) << std::string(50, 'a');
+     },
+     150},
+};
+
+class SeekFromTheEnd : public FileIoTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SeekFromTheEnd, FindsTheFilesEnd) {
+  const EndCase& c = GetParam();
+  HFILE file = Open("C:\\HUNDRED.BIN", qorwin::OF_READWRITE);
+  c.before(file, Host("c/hundred.bin"));
+  EXPECT_EQ(qorwin::_llseek(file, 0, 2), c.end);
+  EXPECT_EQ(qorwin::_llseek(file, 0, 1), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeekFromTheEnd, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileIoTest, EachHandleKeepsItsOwnPosition) {
+  HFILE first = Open("C:\\HUNDRED.BIN", qorwin::OF_READ);
+  HFILE second = Open("C:\\HUNDRED.BIN", qorwin::OF_READWRITE);
+  unsigned char buffer[20];
+  EXPECT_EQ(qorwin::_lread(first, buffer, 10), 10u);
+  EXPECT_EQ(qorwin::_lread(second, buffer, 20), 20u);
+  EXPECT_EQ(qorwin::_lwrite(second, "xy", 2), 2u);
+  EXPECT_EQ(qorwin::_lread(first, buffer, 1), 1u);
+  EXPECT_EQ(buffer[0], 10);
+  EXPECT_EQ(qorwin::_llseek(first, 0, 1), 11);
+  EXPECT_EQ(qorwin::_llseek(second, 0, 1), 22);
+  EXPECT_EQ(ReadHostFile("c/hundred.bin").substr(20, 2), "xy");
+}
+
+TEST_F(FileIoTest, WritePastTheEndLeavesZerosBetween) {
+  HFILE file = Open("C:\\HUNDRED.BIN", qorwin::OF_READWRITE);
+  ASSERT_EQ(qorwin::_llseek(file, 200, 0), 200);
+  EXPECT_EQ(qorwin::_lwrite(file, "end", 3), 3u);
+  const std::string content = ReadHostFile("c/hundred.bin");
+  ASSERT_EQ(content.size(), 203u);
+  EXPECT_EQ(content.substr(100, 100), std::string(100, '\0'));
+  EXPECT_EQ(content.substr(200), "end");
+}
+
+// A FIFO is a stream: it is read in order from the system's own pointer, and cannot seek.
+TEST_F(FileIoTest, FifoIsReadInOrderAndDoesNotSeek) {
+  ASSERT_EQ(mkfifo(Host("c/pipe").c_str(), 0666), 0);
+  const int writer = open(Host("c/pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  HFILE file = Open("C:\\PIPE", qorwin::OF_READ);
+  ASSERT_EQ(write(writer, "abcdef", 6), 6);
+  char buffer[4] = {};
+  EXPECT_EQ(qorwin::_lread(file, buffer, 3), 3u);
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(qorwin::_llseek(file, 0, 0), -1);
+  EXPECT_EQ(qorwin::_llseek(file, 0, 1), -1);
+  EXPECT_EQ(qorwin::_lread(file, buffer, 3), 3u);
+  EXPECT_STREQ(buffer, "def");
+  // Empty now, and the writer still there: the read fails at once rather than waiting.
+  EXPECT_EQ(qorwin::_lread(file, buffer, 3), kFailure);
+  close(writer);
+}
 
 TEST_F(FileIoTest, WriteAppendsAndCountsEveryByte) {
   HFILE file = Open("C:\\HUNDRED.BIN", qorwin::OF_WRITE);
