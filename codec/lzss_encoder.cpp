@@ -38,6 +38,18 @@ class TreeSteps {
   LZSS_ALWAYS_INLINE void Advance(int32_t wanted) {
     const int32_t first = done_ + 1;
     const int32_t second = done_ + 2;
+    if (follower_ != kNil) {
+      // Inside a repeat of 18 bytes or more the next key is most often the follower's.
+      StartStep();
+      ++done_;
+      if (tree_.TakePlaceIfSameKey(r_, follower_)) {
+        SetMatchOf(done_, Match{kLookAhead, follower_});
+        follower_ = (follower_ + 1) & kRingMask;
+        return;
+      }
+      InsertAlone(first == wanted);
+      return;
+    }
     if (second < inputLength_ && CanPair()) {
       if (first == wanted) {
         Pair<MatchUse::kTaken, MatchUse::kTaken>();
@@ -50,14 +62,32 @@ class TreeSteps {
     }
     StartStep();
     ++done_;
-    if (first == wanted) {
-      SetMatchOf(done_, tree_.Insert<MatchUse::kTaken>(r_));
-    } else {
-      tree_.Insert<MatchUse::kIgnored>(r_);
-    }
+    InsertAlone(first == wanted);
   }
 
+  // Notes the match of the insertion before the first step (of position 4078).
+  void Follow(const Match& match) { follower_ = FollowerOf(match); }
+
  private:
+  // The node after the one that an insertion with `match` replaced: the next position's key
+  // equals that node's key when the repeat goes on. NIL when the insertion replaced nothing
+  // (only a replacement gives a match of 18).
+  static LZSS_ALWAYS_INLINE int32_t FollowerOf(const Match& match) {
+    return match.length == kLookAhead ? (match.position + 1) & kRingMask : kNil;
+  }
+
+  // The insertion of r after its step's start, alone.
+  LZSS_ALWAYS_INLINE void InsertAlone(bool taken) {
+    Match match;
+    if (taken) {
+      match = tree_.Insert<MatchUse::kTaken>(r_);
+      SetMatchOf(done_, match);
+    } else {
+      match = tree_.Insert<MatchUse::kIgnored>(r_);
+    }
+    follower_ = FollowerOf(match);
+  }
+
   // The start of a step: s leaves its tree, the next byte (if any) takes its place, s and r move.
   LZSS_ALWAYS_INLINE void StartStep() {
     tree_.Remove(s_);
@@ -97,6 +127,7 @@ class TreeSteps {
       firstMatch = tree_.Insert<kFirstUse>(first);
       secondMatch = tree_.Insert<kSecondUse>(second);
     }
+    follower_ = FollowerOf(secondMatch);
     done_ += 2;
   }
 
@@ -108,6 +139,7 @@ class TreeSteps {
   int32_t s_ = 0;
   int32_t r_ = kFirstWritePosition;
   int32_t done_ = 0;
+  int32_t follower_ = kNil;  // see FollowerOf
   Match matches_[2];
 };
 
@@ -185,7 +217,9 @@ int32_t EncodeWithCapacity(Storage& storage, const uint8_t* input, uint8_t* outp
   }
 
   TreeSteps steps(storage, input, inputLength, inputIndex);
-  steps.SetMatchOf(0, tree.Insert<MatchUse::kTaken>(kFirstWritePosition));
+  const Match firstMatch = tree.Insert<MatchUse::kTaken>(kFirstWritePosition);
+  steps.SetMatchOf(0, firstMatch);
+  steps.Follow(firstMatch);
   GroupWriter groups(output, outputCapacity);
   // The coding stands at step t, with the look-ahead starting at ring position r; after step t
   // the look-ahead holds the bytes from input index t on, 18 at most.

@@ -210,6 +210,16 @@ class MatchTree {
     secondMatch = b.match;
   }
 
+  // Where the key at ring position `r` equals the key of node `p` in all 18 bytes and `p` is in a
+  // tree, r takes p's place as an insertion of r would (see Replace) and gives true; otherwise
+  // changes nothing. Equal keys never share a tree, so p is then the node that r's descent would
+  // end at, whatever the path: the tree and the match come out the same without the descent.
+  LZSS_ALWAYS_INLINE bool TakePlaceIfSameKey(int32_t r, int32_t p) {
+    if (s_.parent[p] == kNil || !SameKey(s_.ring + r, s_.ring + p)) return false;
+    TakePlace(static_cast<uint32_t>(r), static_cast<uint32_t>(p));
+    return true;
+  }
+
   // Takes node `p` out of its tree, if it is in one. A node with two children is replaced by the
   // rightmost node of its left subtree, whose own left subtree takes its place.
   LZSS_ALWAYS_INLINE void Remove(int32_t p) {
@@ -331,12 +341,25 @@ class MatchTree {
     s_.parent[d.r] = static_cast<uint16_t>(d.p);
   }
 
-  // r's key equals p's in all 18 bytes: r takes p's place and p leaves the tree.
+  // Whether the 18 bytes at `a` and `b` are equal.
+  static LZSS_ALWAYS_INLINE bool SameKey(const uint8_t* a, const uint8_t* b) {
+    uint16_t aLast;
+    uint16_t bLast;
+    std::memcpy(&aLast, a + 16, sizeof aLast);
+    std::memcpy(&bLast, b + 16, sizeof bLast);
+    return ((Load64(a) ^ Load64(b)) | (Load64(a + 8) ^ Load64(b + 8)) |
+            static_cast<uint64_t>(aLast ^ bLast)) == 0;
+  }
+
+  // r's key equals p's in all 18 bytes: the match is p's, at full length.
   template <MatchUse kUse>
   LZSS_ALWAYS_INLINE void Replace(Descent<kUse>& d) {
-    const auto r = static_cast<uint32_t>(d.r);
-    const auto p = static_cast<uint32_t>(d.p);
-    d.match = {kLookAhead, static_cast<int32_t>(p)};
+    d.match = {kLookAhead, static_cast<int32_t>(d.p)};
+    TakePlace(static_cast<uint32_t>(d.r), static_cast<uint32_t>(d.p));
+  }
+
+  // r takes p's place (links and parent) and p leaves the tree.
+  LZSS_ALWAYS_INLINE void TakePlace(uint32_t r, uint32_t p) {
     const uint32_t above = s_.parent[p];
     const uint32_t links = s_.links[p];
     s_.parent[r] = static_cast<uint16_t>(above);
