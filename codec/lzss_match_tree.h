@@ -71,7 +71,7 @@ struct Key {
   }
   uint64_t high;  // bytes 1 to 8 in comparison order
   uint64_t low;   // bytes 9 to 16 in comparison order
-  uint32_t last;  // byte 17
+  uint64_t last;  // byte 17
 #if defined(__SSE2__)
   __m128i vector;  // bytes 1 to 16 as they lie in the ring
 #else
@@ -101,24 +101,25 @@ LZSS_ALWAYS_INLINE int32_t EqualLeadingBytes(const Key& key, const uint8_t* at) 
 // Bytes 1 to 17 of the node at `node` against the key's: chooses `right` when the key is the
 // greater (node minus key borrows), `left` otherwise, and gives in `*difference` a value that is
 // 0 exactly when the bytes are all equal.
-LZSS_ALWAYS_INLINE uint32_t ChildOnKeySide(const Key& key, const uint8_t* node, uint32_t left,
-                                           uint32_t right, uint64_t* difference) {
+LZSS_ALWAYS_INLINE size_t ChildOnKeySide(const Key& key, const uint8_t* node, size_t left,
+                                         size_t right, uint64_t* difference) {
   uint64_t high = Ordered(Load64(node + 1));
   uint64_t low = Ordered(Load64(node + 9));
-  const uint32_t last = node[17];
+  uint64_t last = node[17];
 #if defined(__x86_64__) && defined(__GNUC__)
   // One subtraction whose borrow chooses at once: the compiler neither chains the borrow through
   // the words nor keeps the flag for a conditional move.
-  asm("cmpl %[keyLast], %[last]\n\t"
+  asm("subq %[keyLast], %[last]\n\t"
       "sbbq %[keyLow], %[low]\n\t"
       "sbbq %[keyHigh], %[high]\n\t"
-      "cmovbl %[right], %[left]"
-      : [high] "+r"(high), [low] "+r"(low), [left] "+r"(left)
+      "cmovbq %[right], %[left]"
+      : [high] "+r"(high), [low] "+r"(low), [last] "+r"(last), [left] "+r"(left)
       : [keyHigh] "rm"(key.high), [keyLow] "rm"(key.low), [keyLast] "rm"(key.last),
-        [last] "r"(last), [right] "r"(right)
+        [right] "r"(right)
       : "cc");
-  // With byte 17 equal nothing was borrowed into the words, so they are 0 exactly when equal.
-  *difference = high | low | (last ^ key.last);
+  // The three differences are 0 exactly when the bytes are equal: with byte 17 equal nothing was
+  // borrowed into the words.
+  *difference = high | low | last;
   return left;
 #else
   const bool borrow =
@@ -336,7 +337,7 @@ class MatchTree {
   template <MatchUse kUse>
   LZSS_ALWAYS_INLINE void Attach(const Descent<kUse>& d) {
     uint64_t difference;
-    const uint32_t shift = ChildOnKeySide(d.key, s_.ring + d.p, 0, 16, &difference);
+    const auto shift = static_cast<uint32_t>(ChildOnKeySide(d.key, s_.ring + d.p, 0, 16, &difference));
     StoreLinks(d.p, (s_.links[d.p] & ~(0xFFFFu << shift)) | (static_cast<uint32_t>(d.r) << shift));
     s_.parent[d.r] = static_cast<uint16_t>(d.p);
   }
