@@ -90,11 +90,11 @@ int UnpackNamed(const Options& options, const std::string& containerDos,
     progress.FollowWrites();
     if (upToDate && options.force) {
       result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
-        return RunUnpack(containerDos, freshDos);
+        return RunUnpack(containerDos, freshDos, ThreadsFor(options.threads));
       });
     } else {
       // Also when up to date: the restore still checks the container's header.
-      result = RunUnpack(containerDos, targetDos);
+      result = RunUnpack(containerDos, targetDos, ThreadsFor(options.threads));
     }
   }
   if (result < 0) return kExitFailure;

@@ -1,0 +1,69 @@
+#include "tools/qz/worker_pool.h"
+
+#include <sched.h>
+
+#include <utility>
+
+namespace qz {
+
+WorkerPool::WorkerPool(int threads) {
+  if (threads < 1) threads = 1;
+  threads_.reserve(static_cast<size_t>(threads));
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Work(i); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  taskQueued_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+uint64_t WorkerPool::Run(std::function<void(int thread)> task) {
+  uint64_t ticket = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ticket = nextTicket_++;
+    queue_.emplace_back(ticket, std::move(task));
+  }
+  taskQueued_.notify_one();
+  return ticket;
+}
+
+void WorkerPool::WaitFor(uint64_t ticket) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  taskDone_.wait(lock, [&] { return done_.count(ticket) != 0; });
+  done_.erase(ticket);
+}
+
+void WorkerPool::Work(int thread) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    taskQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    auto [ticket, task] = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    task(thread);
+    lock.lock();
+    done_.insert(ticket);
+    // Only the giving thread waits, but it may wait for any ticket.
+    taskDone_.notify_all();
+  }
+}
+
+int AvailableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const unsigned reported = std::thread::hardware_concurrency();
+  return reported > 0 ? static_cast<int>(reported) : 1;
+}
+
+}  // namespace qz
