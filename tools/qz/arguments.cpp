@@ -12,12 +12,10 @@ namespace qz {
 namespace {
 
 const char kUsage[] =
-    "Usage: qz pack [-cfkmqv] [-j N] SRC [DST]    compress SRC into the QZ container DST\n"
-    "                                             (SRC.qz)\n"
+    "Usage: qz pack [-cfkmqv] [-j N] SRC [DST]    compress SRC into the container DST (SRC.qz)\n"
     "       qz unpack [-cfkmqv] [-j N] SRC [DST]  restore the file held in the container SRC\n"
-    "                                             as DST\n"
     "       qz test [-qv] [-j N] FILE...          check containers without writing anything\n"
-    "       qz info [--json] FILE...        show header, check value, chunk table and ratio\n"
+    "       qz info [--json] FILE...              show header, check value, chunks and ratio\n"
     "\n"
     "The command may also be given as an option: -z (pack), -d (unpack), -t (test),\n"
     "-l or the word list (info).\n"

@@ -30,9 +30,9 @@ enum class Parsed { kRun, kHelp, kVersion, kUsageError };
 // the command and the files; single-letter ones may be joined ("-cf"); "--" ends the options;
 // "-" is a file. The command is a word (pack, unpack, test, info, list) or its option (-z,
 // -d, -t, -l). -j takes a number, joined ("-j4") or as the next argument, as --threads does
-// ("--threads=4", "--threads 4"). Gives kUsageError with a message naming the offending option or word in `error`
-// for an unknown or misplaced option, a missing or second command, or files that do not fit
-// the command.
+// ("--threads=4", "--threads 4"). Gives kUsageError with a message naming the offending
+// option or word in `error` for an unknown or misplaced option, a missing or second command,
+// files that do not fit the command, or a number of threads that is none or too large.
 Parsed ParseArguments(std::span<const std::string> arguments, Options* options,
                       std::string* error);
 
