@@ -7,6 +7,7 @@
 #include "codec/container_writing.h"
 #include "codec/lzss.h"
 #include "files/safe_destination.h"
+#include "tools/qz/work_area.h"
 #include "tools/qz/worker_pool.h"
 
 namespace qz {
@@ -19,8 +20,8 @@ constexpr int kPiecesPerThread = 2;
 
 // One piece on its way: read, packed on some thread, written in its turn.
 struct Piece {
-  std::vector<uint8_t> input = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
-  std::vector<uint8_t> output = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
+  WorkArea input;
+  WorkArea output;
   int32_t length = 0;        // bytes read; -1 when the read failed
   int32_t packedLength = 0;  // the encoder's result, once the packing task has run
   uint64_t ticket = 0;

@@ -9,6 +9,7 @@
 #include "codec/check_value.h"
 #include "codec/lzss.h"
 #include "tools/qz/progress.h"
+#include "tools/qz/work_area.h"
 #include "tools/qz/worker_pool.h"
 
 namespace qz {
@@ -34,22 +35,28 @@ std::string Hex(uint32_t value) {
 // One chunk on its way: read, decoded on some thread, checked and handed on in its turn. What
 // the stream said when it was read (the end, a fault) waits in its place for its turn too.
 struct ChunkInFlight {
-  std::vector<uint8_t> payload = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
-  std::vector<uint8_t> output = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
+  WorkArea payload;
+  WorkArea output;
   ContainerStream::Next next = ContainerStream::Next::kEnd;
   Fault fault;
   tarvolk::ChunkHeader header{};
   int64_t number = 0;
-  // Set by the decoding, once its task has run.
+  // Set by the decoding, once its task has run: the piece, and its part of the check value,
+  // taken while its bytes are still at hand on the thread that made them.
   bool whole = false;
   const uint8_t* piece = nullptr;
   int32_t length = 0;
+  uint32_t checkValuePart = 0;
   uint64_t ticket = 0;
 };
 
-void Decode(ChunkInFlight& chunk) {
+void Decode(ChunkInFlight& chunk, bool checked) {
   chunk.whole = DecodePiece(chunk.header, chunk.payload.data(), chunk.output.data(), &chunk.piece,
                             &chunk.length);
+  if (checked && chunk.whole) {
+    chunk.checkValuePart =
+        tarvolk::CheckValuePart(chunk.piece, static_cast<size_t>(chunk.length));
+  }
 }
 
 }  // namespace
@@ -107,10 +114,11 @@ UnpackOutcome UnpackChunks(ContainerStream& stream, int threads, const PieceSink
         break;
       }
       chunk.number = stream.chunkNumber();
+      const bool checked = outcome.checked;
       if (pool) {
-        chunk.ticket = pool->Run([&chunk](int) { Decode(chunk); });
+        chunk.ticket = pool->Run([&chunk, checked](int) { Decode(chunk, checked); });
       } else {
-        Decode(chunk);
+        Decode(chunk, checked);
       }
     }
 
@@ -137,8 +145,8 @@ UnpackOutcome UnpackChunks(ContainerStream& stream, int threads, const PieceSink
                          std::to_string(recordedSize) + " bytes");
     }
     if (outcome.checked) {
-      checkValue = tarvolk::ExtendCheckValue(checkValue, chunk.piece,
-                                             static_cast<size_t>(chunk.length));
+      checkValue = tarvolk::JoinCheckValuePart(checkValue, chunk.checkValuePart,
+                                               static_cast<size_t>(chunk.length));
     }
     if (!sink(chunk.piece, static_cast<size_t>(chunk.length))) {
       outcome.failedMethod = chunk.header.method;

@@ -6,10 +6,8 @@
 
 namespace qz {
 
-WorkerPool::WorkerPool(int threads) {
-  if (threads < 1) threads = 1;
-  threads_.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Work(i); });
+WorkerPool::WorkerPool(int threads) : limit_(threads < 1 ? 1 : threads) {
+  threads_.reserve(static_cast<size_t>(limit_));
 }
 
 WorkerPool::~WorkerPool() {
@@ -28,6 +26,10 @@ uint64_t WorkerPool::Run(std::function<void(int thread)> task) {
     std::lock_guard<std::mutex> lock(mutex_);
     ticket = nextTicket_++;
     queue_.emplace_back(ticket, std::move(task));
+    if (idle_ < queue_.size() && threads_.size() < static_cast<size_t>(limit_)) {
+      const int number = static_cast<int>(threads_.size());
+      threads_.emplace_back([this, number] { Work(number); });
+    }
   }
   taskQueued_.notify_one();
   return ticket;
@@ -42,7 +44,9 @@ void WorkerPool::WaitFor(uint64_t ticket) {
 void WorkerPool::Work(int thread) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    ++idle_;
     taskQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    --idle_;
     if (stopping_) return;
     auto [ticket, task] = std::move(queue_.front());
     queue_.pop_front();

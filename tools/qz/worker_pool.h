@@ -16,14 +16,15 @@ namespace qz {
 
 class WorkerPool {
  public:
-  // Starts `threads` threads (at least 1).
+  // A pool of up to `threads` threads (at least 1). A thread is started only when a task finds
+  // none idle, so that short work does not pay for threads it never needs.
   explicit WorkerPool(int threads);
   // Tasks not yet begun are dropped; the ones running are waited for.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  int threads() const { return static_cast<int>(threads_.size()); }
+  int threads() const { return limit_; }
 
   // Queues `task`, which runs on one of the threads with that thread's number (0 to
   // threads() - 1), so that it can use storage of that thread's own. Gives its ticket. Tasks
@@ -43,6 +44,8 @@ class WorkerPool {
   std::deque<std::pair<uint64_t, std::function<void(int)>>> queue_;
   std::unordered_set<uint64_t> done_;
   uint64_t nextTicket_ = 0;
+  size_t idle_ = 0;  // threads waiting for a task
+  int limit_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
