@@ -41,8 +41,10 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
 
   const int depth = threads * kPiecesPerThread;
   std::vector<Piece> pieces(static_cast<size_t>(depth));
+  // One workspace for each thread of the pool, and one for this thread, which packs a piece
+  // itself when no thread of the pool has begun it by its turn.
   std::vector<std::unique_ptr<tarvolk::LzssWorkspace>> workspaces;
-  for (int i = 0; i < threads; ++i) {
+  for (int i = 0; i <= threads; ++i) {
     workspaces.push_back(std::make_unique<tarvolk::LzssWorkspace>());
   }
   // Made after the pieces and workspaces, so gone before them: a failure returns with tasks

@@ -16,8 +16,16 @@ namespace qz {
 
 namespace {
 
-// Chunks read ahead for every decoding thread.
-constexpr int kChunksPerThread = 2;
+// Chunks are decoded a run at a time: a decode takes some 60 microseconds, so that handing each
+// one to a thread of its own and back would cost as much again in waking threads.
+constexpr int kChunksPerTask = 8;
+
+// Runs read ahead for every decoding thread.
+constexpr int kTasksPerThread = 2;
+
+// The calling thread checks and writes the pieces at about three times the speed one thread
+// decodes them: more decoding threads than this only take memory.
+constexpr int kMostDecodingThreads = 4;
 
 UnpackOutcome Refused(UnpackOutcome outcome, FaultKind kind, std::string what) {
   outcome.sound = false;
@@ -92,17 +100,42 @@ UnpackOutcome UnpackChunks(ContainerStream& stream, int threads, const PieceSink
   const uint64_t recordedSize = static_cast<uint64_t>(header.sourceSize);
   if (progress != nullptr) progress->SetTotalIfUnknown(recordedSize);
 
-  const int depth = threads > 1 ? threads * kChunksPerThread : 1;
+  const int decoders = threads < kMostDecodingThreads ? threads : kMostDecodingThreads;
+  const int64_t depth = decoders > 1 ? int64_t{decoders} * kTasksPerThread * kChunksPerTask : 1;
   std::vector<ChunkInFlight> chunks(static_cast<size_t>(depth));
   // Made after the chunks, so gone before them: a fault returns with decodes still running,
   // and the pool waits for them.
   std::unique_ptr<WorkerPool> pool;
-  if (threads > 1) pool = std::make_unique<WorkerPool>(threads);
+  if (decoders > 1) pool = std::make_unique<WorkerPool>(decoders);
 
+  const bool checked = outcome.checked;
   uint32_t checkValue = tarvolk::kEmptyCheckValue;
-  int64_t read = 0;     // chunks read, with the end or the fault that stopped the reading
-  int64_t handed = 0;   // chunks checked and handed on
+  int64_t read = 0;       // chunks read, with the end or the fault that stopped the reading
+  int64_t decoding = 0;   // chunks given to a decoding task (or decoded), a run at a time
+  int64_t handed = 0;     // chunks checked and handed on
   bool readingEnded = false;
+  bool waited = false;    // whether the task of `lastWaited` has been waited for
+  uint64_t lastWaited = 0;
+  // The chunks read since the last run was given out, up to the first that is no chunk.
+  const auto giveOutRun = [&] {
+    int64_t end = decoding;
+    while (end < read && chunks[static_cast<size_t>(end % depth)].next ==
+                             ContainerStream::Next::kChunk) {
+      ++end;
+    }
+    if (end == decoding) return;
+    const int64_t first = decoding;
+    const auto decodeRun = [&chunks, depth, first, end, checked](int) {
+      for (int64_t i = first; i < end; ++i) Decode(chunks[static_cast<size_t>(i % depth)], checked);
+    };
+    if (pool) {
+      const uint64_t ticket = pool->Run(decodeRun);
+      for (int64_t i = first; i < end; ++i) chunks[static_cast<size_t>(i % depth)].ticket = ticket;
+    } else {
+      decodeRun(0);
+    }
+    decoding = end;
+  };
   for (;;) {
     while (!readingEnded && read - handed < depth) {
       ChunkInFlight& chunk = chunks[static_cast<size_t>(read % depth)];
@@ -111,16 +144,14 @@ UnpackOutcome UnpackChunks(ContainerStream& stream, int threads, const PieceSink
       if (chunk.next != ContainerStream::Next::kChunk) {
         chunk.fault = stream.fault();
         readingEnded = true;
+        giveOutRun();
         break;
       }
       chunk.number = stream.chunkNumber();
-      const bool checked = outcome.checked;
-      if (pool) {
-        chunk.ticket = pool->Run([&chunk, checked](int) { Decode(chunk, checked); });
-      } else {
-        Decode(chunk, checked);
-      }
+      if (read - decoding >= (pool ? kChunksPerTask : 1)) giveOutRun();
     }
+    // The chunk whose turn it is may still be among those read but not yet given out.
+    if (decoding <= handed) giveOutRun();
 
     ChunkInFlight& chunk = chunks[static_cast<size_t>(handed % depth)];
     if (chunk.next == ContainerStream::Next::kEnd) break;
@@ -128,7 +159,11 @@ UnpackOutcome UnpackChunks(ContainerStream& stream, int threads, const PieceSink
       outcome.fault = chunk.fault;
       return outcome;
     }
-    if (pool) pool->WaitFor(chunk.ticket);
+    if (pool && (!waited || chunk.ticket != lastWaited)) {
+      pool->WaitFor(chunk.ticket);
+      lastWaited = chunk.ticket;
+      waited = true;
+    }
     const std::string number = "chunk " + std::to_string(chunk.number);
     if (!chunk.whole) {
       return Refused(outcome, FaultKind::kReadFailed,

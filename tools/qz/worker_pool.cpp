@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace qz {
@@ -37,8 +38,19 @@ uint64_t WorkerPool::Run(std::function<void(int thread)> task) {
 
 void WorkerPool::WaitFor(uint64_t ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
-  taskDone_.wait(lock, [&] { return done_.count(ticket) != 0; });
-  done_.erase(ticket);
+  for (;;) {
+    if (done_.erase(ticket) != 0) return;
+    const auto queued = std::find_if(queue_.begin(), queue_.end(),
+                                     [ticket](const auto& entry) { return entry.first == ticket; });
+    if (queued != queue_.end()) {
+      std::function<void(int)> task = std::move(queued->second);
+      queue_.erase(queued);
+      lock.unlock();
+      task(limit_);
+      return;
+    }
+    taskDone_.wait(lock);
+  }
 }
 
 void WorkerPool::Work(int thread) {

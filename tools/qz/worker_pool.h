@@ -27,12 +27,15 @@ class WorkerPool {
   int threads() const { return limit_; }
 
   // Queues `task`, which runs on one of the threads with that thread's number (0 to
-  // threads() - 1), so that it can use storage of that thread's own. Gives its ticket. Tasks
-  // begin in the order they were queued.
+  // threads() - 1), or on the thread that waits for it with the number threads() (see
+  // WaitFor), so that it can use storage of that thread's own. Gives its ticket. Tasks begin in
+  // the order they were queued.
   uint64_t Run(std::function<void(int thread)> task);
 
-  // Waits until the task of `ticket` has run; at once when it has. Each ticket is waited for
-  // at most once.
+  // Waits until the task of `ticket` has run; at once when it has. A task that no thread has
+  // begun yet is taken off the queue and run by the waiting thread itself, with the number
+  // threads(), so that a busy machine that leaves the pool's threads unscheduled does not keep
+  // the waiting thread idle. Each ticket is waited for at most once, by one thread.
   void WaitFor(uint64_t ticket);
 
  private:

@@ -1,5 +1,6 @@
 // The pool of threads that code pieces: every task runs once, on a thread of the pool with that
-// thread's number, and can be waited for in any order; a pool that goes while a task runs and
+// thread's number (or on the thread that waits for it, when none had begun it), and can be
+// waited for in any order; a pool that goes while a task runs and
 // others are queued waits for the running one and ends (the queued ones it drops, unless a
 // thread took them before it went).
 #include "tools/qz/worker_pool.h"
@@ -31,10 +32,34 @@ TEST(WorkerPool, RunsEveryTaskOnceOnANumberedThreadWaitedForInAnyOrder) {
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_EQ(runs[i], 1) << i;
     EXPECT_GE(numbers[i], 0);
-    EXPECT_LT(numbers[i], 4);
+    EXPECT_LE(numbers[i], 4);  // 4: run by the waiting thread itself
     seen.insert(numbers[i]);
   }
   EXPECT_FALSE(seen.empty());
+}
+
+// A task no thread has begun when it is waited for runs on the waiting thread, numbered
+// threads(): here the pool's one thread is held by a task of its own.
+TEST(WorkerPool, ATaskNotBegunRunsOnTheThreadThatWaitsForIt) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> begun;
+  qz::WorkerPool pool(1);
+  const uint64_t holding = pool.Run([&](int) {
+    begun.set_value();
+    released.wait();
+  });
+  begun.get_future().wait();
+  int number = -1;
+  std::thread::id ranOn;
+  pool.WaitFor(pool.Run([&](int thread) {
+    number = thread;
+    ranOn = std::this_thread::get_id();
+  }));
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  release.set_value();
+  pool.WaitFor(holding);
 }
 
 TEST(WorkerPool, NoThreadsMeansOne) { EXPECT_EQ(qz::WorkerPool(0).threads(), 1); }
