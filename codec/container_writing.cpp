@@ -37,7 +37,8 @@ int32_t FailPacking(qorwin::HWND window, PackFiles& files, qorwin::WORD number, 
 }
 
 int32_t BeginContainer(qorwin::HWND window, const char* source, const char* destination,
-                       SafeDestination& container, PackFiles& files, ContainerStart* start) {
+                       SafeDestination& container, PackFiles& files, ContainerStart* start,
+                       ContainerOpening opening) {
   // A missing source leaves nothing to do, without a word (other programs rely on that). One
   // that exists but cannot be read, or is a FIFO or a device, is a failure, not "nothing to do".
   bool sourceDated = false;
@@ -77,7 +78,16 @@ int32_t BeginContainer(qorwin::HWND window, const char* source, const char* dest
   // is complete; every failure after this leaves the destination as it was, and the temporary
   // file goes when `container` does. Every opening of the container names the temporary file.
   if (container.Begin(destination)) {
-    files.container = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_CREATE);
+    if (opening == ContainerOpening::kCreate) {
+      files.container = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_CREATE);
+    } else {
+      files.container = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_WRITE);
+      // Only the empty file that was made is written into.
+      if (files.container != kNoSlot && SlotFileSize(files.container) != 0) {
+        CloseSlot(files.container);
+        files.container = kNoSlot;
+      }
+    }
   }
   if (files.container == kNoSlot) {
     return FailPacking(window, files, kMessageCreateFailed, destination);

@@ -41,6 +41,12 @@ struct ContainerTotals {
 // compress.
 int32_t FailPacking(qorwin::HWND window, PackFiles& files, qorwin::WORD number, const char* name);
 
+// How the temporary file of the container is opened for its first write: created as the
+// program's compress creates its destination (OF_CREATE, emptying it), or opened as the empty
+// file the safe destination made, without emptying it again (a file system that sees a file cut
+// to nothing and written anew, as ext4 does, writes it out to the disk at every close).
+enum class ContainerOpening { kCreate, kAsMade };
+
 // Everything before the first piece: the source's date and readability (a missing source: 0,
 // nothing to do, no message; one that exists but cannot be read or is no regular file: message
 // 76), the newer-destination rule (0), the source opened (69) and its size against the
@@ -50,7 +56,8 @@ int32_t FailPacking(qorwin::HWND window, PackFiles& files, qorwin::WORD number, 
 // open for writing after the header, and `start` is filled in. Gives 0 when there is nothing to
 // do and nothing was touched; -1 after a failure's message, with no file open.
 int32_t BeginContainer(qorwin::HWND window, const char* source, const char* destination,
-                       SafeDestination& container, PackFiles& files, ContainerStart* start);
+                       SafeDestination& container, PackFiles& files, ContainerStart* start,
+                       ContainerOpening opening = ContainerOpening::kCreate);
 
 // Reads the next piece of the source, up to kLzssAreaSize bytes, into `input`. Gives its length,
 // 0 at the end of the source, -1 when the read failed (no message yet: the caller shows 75,

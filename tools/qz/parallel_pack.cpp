@@ -35,8 +35,8 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
   tarvolk::SafeDestination container;
   tarvolk::PackFiles files;
   tarvolk::ContainerStart start;
-  const int32_t begun =
-      tarvolk::BeginContainer(window, source, destination, container, files, &start);
+  const int32_t begun = tarvolk::BeginContainer(window, source, destination, container, files,
+                                                &start, tarvolk::ContainerOpening::kAsMade);
   if (begun <= 0) return begun;
 
   const int depth = threads * kPiecesPerThread;

@@ -74,7 +74,14 @@ int32_t UnpackOnThreads(qorwin::HWND window, const char* container, const char* 
   // temporary file goes when `restored` does.
   tarvolk::SafeDestination restored;
   if (restored.Begin(destination)) {
-    files.destination = tarvolk::OpenInFreeSlot(restored.TemporaryName(), qorwin::OF_CREATE);
+    // The temporary file was made empty a moment ago; it is opened as it stands, not emptied
+    // again: a file system that sees a file cut to nothing and written anew (ext4) writes it
+    // out to the disk at every close, which would cost a third of the restore.
+    files.destination = tarvolk::OpenInFreeSlot(restored.TemporaryName(), qorwin::OF_WRITE);
+    if (files.destination != tarvolk::kNoSlot && tarvolk::SlotFileSize(files.destination) != 0) {
+      tarvolk::CloseSlot(files.destination);
+      files.destination = tarvolk::kNoSlot;
+    }
   }
   if (files.destination == tarvolk::kNoSlot) {
     files.Close();
