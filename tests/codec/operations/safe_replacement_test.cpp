@@ -1,9 +1,10 @@
 // Nothing lost: a compress or restore that fails part way, for whatever reason, leaves an older
 // destination exactly as it was and no temporary file behind, and the same command succeeds
 // once the fault is gone; the same failure is reported the same way whether the pieces are
-// coded one at a time by the program or on several threads by qz (each table runs both ways). Faults are real where the system can make them (a file size limit, a
-// full tmpfs, FIFOs and devices, another user); read errors and the one write no limit can
-// reach (the header rewrite, in place) are injected at the kernel layer's file calls.
+// coded one at a time by the program or on several threads by qz (each table runs both ways).
+// Faults are real where the system can make them (a file size limit, a full tmpfs, FIFOs and
+// devices, another user); read errors and the one write no limit can reach (the header
+// rewrite, in place) are injected at the kernel layer's file calls.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>

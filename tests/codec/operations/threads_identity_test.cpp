@@ -21,7 +21,8 @@ constexpr size_t kPiece = 65520;
 
 std::vector<uint8_t> FileStart(const char* path, size_t size) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (bytes.size() > size) bytes.resize(size);
   return bytes;
 }
