@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace qz {
@@ -29,7 +30,12 @@ uint64_t WorkerPool::Run(std::function<void(int thread)> task) {
     queue_.emplace_back(ticket, std::move(task));
     if (idle_ < queue_.size() && threads_.size() < static_cast<size_t>(limit_)) {
       const int number = static_cast<int>(threads_.size());
-      threads_.emplace_back([this, number] { Work(number); });
+      // A system that gives no more threads (a process limit) leaves the task queued, for
+      // the threads there are or for the thread that waits for it.
+      try {
+        threads_.emplace_back([this, number] { Work(number); });
+      } catch (const std::system_error&) {
+      }
     }
   }
   taskQueued_.notify_one();

@@ -17,7 +17,8 @@ namespace qz {
 class WorkerPool {
  public:
   // A pool of up to `threads` threads (at least 1). A thread is started only when a task finds
-  // none idle, so that short work does not pay for threads it never needs.
+  // none idle, so that short work does not pay for threads it never needs; where the system
+  // gives none, every task runs on the thread that waits for it.
   explicit WorkerPool(int threads);
   // Tasks not yet begun are dropped; the ones running are waited for.
   ~WorkerPool();

@@ -3,6 +3,8 @@
 // pieces too), over text, noise (stored pieces), zeros, real files of the machine, a file of
 // exactly four whole pieces, an empty file and a single byte.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -102,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(Sources, ThreadsIdentity,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   kThreadCountNames[info.index % std::size(kThreadCounts)];
                          });
+
+// A process that may start no more threads (RLIMIT_NPROC, as another user than root, whom the
+// limit does not bind) still packs and restores, every piece on the calling thread.
+TEST_F(OperationTest, ThreadsThatCannotBeStartedLeaveTheWorkToTheCallingThread) {
+  const std::vector<uint8_t> source = Joined({TextBytes(kPiece, 210), NoiseBytes(kPiece, 211)});
+  WriteHostFile(Host("C:\\SRC.DAT"), source);
+  ASSERT_GT(Pack("C:\\SRC.DAT", "C:\\PROGRAM.QZ"), 0);
+  const std::vector<uint8_t> expected = ReadHostFile(Host("C:\\PROGRAM.QZ"));
+  ASSERT_EQ(chmod(root_.c_str(), 0777), 0);
+  const std::string report = InChild([&]() -> std::string {
+    if (!BecomeUnprivileged()) return "no setuid";
+    const struct rlimit one = {1, 1};
+    if (setrlimit(RLIMIT_NPROC, &one) != 0) return "no limit";
+    threads_ = 4;
+    const int32_t packed = Pack("C:\\SRC.DAT", "C:\\THREADS.QZ");
+    const int32_t restored = Unpack("C:\\THREADS.QZ", "C:\\OUT.DAT");
+    return std::string(packed == static_cast<int32_t>(expected.size()) ? "packed" : "not packed") +
+           (ReadHostFile(Host("C:\\THREADS.QZ")) == expected ? ", same container" : ", other") +
+           (restored == static_cast<int32_t>(source.size()) &&
+                    ReadHostFile(Host("C:\\OUT.DAT")) == source
+                ? ", restored"
+                : ", not restored");
+  });
+  EXPECT_EQ(report, "packed, same container, restored");
+}
 
 // The up-to-date rule and a missing source are the program's: nothing done, nothing said.
 TEST_F(OperationTest, ThreadsLeaveNothingToDoWhereTheProgramDoes) {
