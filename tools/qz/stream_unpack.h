@@ -43,9 +43,9 @@ using PieceSink = std::function<bool(const uint8_t* data, size_t length)>;
 // soon as it has passed the checks that can be made on it (the restored size and the check
 // value can only be checked at the end, after the last piece was handed on). `sink` gives
 // false when it could not take the bytes: the outcome is then kWriteFailed. Pieces are decoded
-// on `threads` threads besides the calling one (1: on the calling thread, one chunk at a time),
-// with a few chunks read ahead for each; the outcome, the bytes handed on and the order of
-// every check are the same for every number. `progress`, when given, advances by the bytes
+// on `threads` threads besides the calling one, at most four, a run of chunks read ahead at a
+// time (1: on the calling thread, one chunk at a time); the outcome, the bytes handed on and
+// the order of every check are the same for every number. `progress`, when given, advances by the bytes
 // restored, of the recorded size.
 UnpackOutcome UnpackStream(ContainerStream& stream, int threads, const PieceSink& sink,
                            Progress* progress);
