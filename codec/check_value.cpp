@@ -65,15 +65,27 @@ __attribute__((target("sse4.2"))) uint32_t AdvanceByInstruction(uint32_t crc, co
   return crc;
 }
 
-// Four tables that together move a register past kStretch zero bytes.
-struct StretchShift {
-  std::array<ByteTable, 4> tables{};
+#endif
 
-  StretchShift() {
-    static const uint8_t zeros[kStretch] = {};
+// The register (not inverted) after `length` more bytes, in one stream: by the instruction
+// where there is one, else from the table.
+uint32_t AdvanceInOneStream(uint32_t crc, const uint8_t* data, size_t length);
+
+// A register that runs over a stretch of zero bytes changes linearly: moving it past `length`
+// zero bytes is a fixed 32-by-32 bit matrix, kept as four byte tables.
+class ZeroShift {
+ public:
+  explicit ZeroShift(size_t length) {
+    static const uint8_t zeros[4096] = {};
     uint32_t columns[32];
     for (int bit = 0; bit < 32; ++bit) {
-      columns[bit] = AdvanceByInstruction(uint32_t{1} << bit, zeros, kStretch);
+      uint32_t column = uint32_t{1} << bit;
+      for (size_t left = length; left > 0;) {
+        const size_t step = left < sizeof(zeros) ? left : sizeof(zeros);
+        column = AdvanceInOneStream(column, zeros, step);
+        left -= step;
+      }
+      columns[bit] = column;
     }
     for (int part = 0; part < 4; ++part) {
       for (uint32_t byte = 0; byte < 256; ++byte) {
@@ -81,20 +93,25 @@ struct StretchShift {
         for (int bit = 0; bit < 8; ++bit) {
           if (byte & (1u << bit)) value ^= columns[part * 8 + bit];
         }
-        tables[static_cast<size_t>(part)][byte] = value;
+        tables_[static_cast<size_t>(part)][byte] = value;
       }
     }
   }
 
   uint32_t Apply(uint32_t crc) const {
-    return tables[0][crc & 0xFF] ^ tables[1][(crc >> 8) & 0xFF] ^ tables[2][(crc >> 16) & 0xFF] ^
-           tables[3][crc >> 24];
+    return tables_[0][crc & 0xFF] ^ tables_[1][(crc >> 8) & 0xFF] ^
+           tables_[2][(crc >> 16) & 0xFF] ^ tables_[3][crc >> 24];
   }
+
+ private:
+  std::array<ByteTable, 4> tables_{};
 };
+
+#if TARVOLK_HAS_CRC32_INSTRUCTION
 
 __attribute__((target("sse4.2"))) uint32_t AdvanceInterleaved(uint32_t crc, const uint8_t* data,
                                                              size_t length) {
-  static const StretchShift shift;
+  static const ZeroShift shift(kStretch);
   while (length >= kRound) {
     uint64_t first = crc;
     uint64_t second = 0;
@@ -125,17 +142,54 @@ bool HasCrc32Instruction() {
 
 #endif
 
+uint32_t AdvanceInOneStream(uint32_t crc, const uint8_t* data, size_t length) {
+#if TARVOLK_HAS_CRC32_INSTRUCTION
+  if (HasCrc32Instruction()) return AdvanceByInstruction(crc, data, length);
+#endif
+  return AdvanceByTable(crc, data, length);
+}
+
+// The register (not inverted) after `length` more bytes, by the fastest means there is.
+uint32_t Advance(uint32_t crc, const uint8_t* data, size_t length) {
+#if TARVOLK_HAS_CRC32_INSTRUCTION
+  if (HasCrc32Instruction()) return AdvanceInterleaved(crc, data, length);
+#endif
+  return AdvanceByTable(crc, data, length);
+}
+
+// The register moved past `length` zero bytes: a table for a whole work area, what nearly every
+// piece is; other lengths (a last piece) run over zeros.
+uint32_t ShiftPastZeros(uint32_t crc, size_t length) {
+  constexpr size_t kWorkArea = 65520;
+  if (length == kWorkArea) {
+    static const ZeroShift shift(kWorkArea);
+    return shift.Apply(crc);
+  }
+  static const uint8_t zeros[4096] = {};
+  while (length > 0) {
+    const size_t step = length < sizeof(zeros) ? length : sizeof(zeros);
+    crc = AdvanceInOneStream(crc, zeros, step);
+    length -= step;
+  }
+  return crc;
+}
+
 }  // namespace
 
 uint32_t ExtendCheckValue(uint32_t checkValue, const uint8_t* data, size_t length) {
-#if TARVOLK_HAS_CRC32_INSTRUCTION
-  if (HasCrc32Instruction()) return ~AdvanceInterleaved(~checkValue, data, length);
-#endif
-  return ~AdvanceByTable(~checkValue, data, length);
+  return ~Advance(~checkValue, data, length);
 }
 
 uint32_t ExtendCheckValueByTable(uint32_t checkValue, const uint8_t* data, size_t length) {
   return ~AdvanceByTable(~checkValue, data, length);
+}
+
+uint32_t CheckValuePart(const uint8_t* data, size_t length) { return Advance(0, data, length); }
+
+uint32_t JoinCheckValuePart(uint32_t checkValue, uint32_t part, size_t length) {
+  // The register over the joined bytes is the earlier register moved past as many zeros,
+  // plus what the later bytes do to a register of 0.
+  return ~(ShiftPastZeros(~checkValue, length) ^ part);
 }
 
 }  // namespace tarvolk

@@ -17,6 +17,14 @@ inline constexpr uint32_t kEmptyCheckValue = 0;
 // "123456789" gives at once, 0xE3069283.
 uint32_t ExtendCheckValue(uint32_t checkValue, const uint8_t* data, size_t length);
 
+// What the `length` bytes at `data` contribute to a check value, computed without the bytes
+// before them, so that pieces can be taken on other threads and joined in order after.
+uint32_t CheckValuePart(const uint8_t* data, size_t length);
+
+// The check value of the bytes that gave `checkValue` followed by the `length` bytes whose
+// CheckValuePart is `part`: what ExtendCheckValue over those bytes gives.
+uint32_t JoinCheckValuePart(uint32_t checkValue, uint32_t part, size_t length);
+
 // The same from the table alone, whatever the processor offers (for tests and comparisons).
 uint32_t ExtendCheckValueByTable(uint32_t checkValue, const uint8_t* data, size_t length);
 

@@ -2,12 +2,10 @@
 
 #include "codec/check_value.h"
 #include "codec/container_format.h"
-#include "codec/file_dates.h"
 #include "codec/lzss.h"
-#include "codec/newer_destination.h"
 #include "codec/operation_steps.h"
 #include "codec/pump_messages.h"
-#include "codec/same_file.h"
+#include "codec/restore_steps.h"
 #include "files/safe_destination.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
@@ -18,31 +16,8 @@ namespace tarvolk {
 
 int32_t UnpackFile(qorwin::HWND window, const char* container, const char* destination,
                    uint8_t* input, uint8_t* output) {
-  // Replacing the destination would take the very container about to be read.
-  if (IsSameFile(container, destination)) {
-    ShowOperationMessage(window, kMessageAlreadyExists, destination);
-    return -1;
-  }
-
-  // A container that exists but cannot be read, or is a FIFO or a device, is not "not found".
-  qorwin::WORD unusedDate = 0;
-  qorwin::WORD unusedTime = 0;
-  bool unusedDated = false;
-  switch (ReadSourceDate(container, &unusedDate, &unusedTime, &unusedDated)) {
-    case SourceCheck::kReadable:
-      break;
-    case SourceCheck::kMissing:
-      ShowOperationMessage(window, kMessageNotFound, container);
-      return -1;
-    case SourceCheck::kUnreadable:
-      ShowOperationMessage(window, kMessageCannotRead, container);
-      return -1;
-  }
-
-  // A missing or undated destination is always restored.
-  qorwin::WORD destinationDosDate = 0;
-  qorwin::WORD destinationDosTime = 0;
-  const bool destinationDated = ReadFileDate(destination, &destinationDosDate, &destinationDosTime);
+  // The destination must not be the container; the container must be there and readable.
+  if (!CheckRestoreFiles(window, container, destination)) return -1;
 
   int16_t containerSlot = OpenInFreeSlot(container, qorwin::OF_READ);
   if (containerSlot == kNoSlot) {
@@ -79,13 +54,10 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
   uint32_t recordedCheckValue = 0;
   const bool checked = ReadCheckMark(header, &recordedCheckValue);
 
-  if (destinationDated) {
-    const int32_t destinationDate = DosDateToDecimal(destinationDosDate);
-    const int32_t destinationTime = DosTimeToDecimal(destinationDosTime);
-    if (IsAsNewAs(destinationDate, destinationTime, header.sourceDate, header.sourceTime)) {
-      CloseSlot(containerSlot);
-      return header.sourceSize;
-    }
+  // A missing or undated destination is always restored.
+  if (IsRestoredAlready(destination, header)) {
+    CloseSlot(containerSlot);
+    return header.sourceSize;
   }
 
   // The file is restored under a temporary name and replaces the destination only once it is

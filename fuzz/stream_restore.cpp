@@ -1,15 +1,14 @@
 // qz's restore of a container read as a stream (unpack -c, unpack -, test) over arbitrary
-// bytes, once as a file of known size and once as a pipe would give it: nothing may crash or
-// read past its areas, and a sound outcome has given exactly the recorded size.
+// bytes, once as a file of known size and once as a pipe would give it, on one thread and with
+// chunks decoded ahead on three: nothing may crash or read past its areas, a sound outcome has
+// given exactly the recorded size, and the threads change nothing in the outcome.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <vector>
 
-#include "codec/lzss.h"
 #include "tools/qz/container_stream.h"
 #include "tools/qz/stream_unpack.h"
 
@@ -17,26 +16,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int fd = memfd_create("stream_restore", 0);
   if (fd < 0) abort();
   if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) abort();
-  static std::vector<uint8_t> payload(tarvolk::kLzssAreaSize);
-  static std::vector<uint8_t> output(tarvolk::kLzssAreaSize);
   for (const std::optional<uint64_t> knownSize : {std::optional<uint64_t>(size),
                                                   std::optional<uint64_t>()}) {
-    if (lseek(fd, 0, SEEK_SET) != 0) abort();
-    qz::ContainerStream stream(fd, knownSize);
-    uint64_t handed = 0;
-    const qz::UnpackOutcome outcome = qz::UnpackStream(
-        stream, payload.data(), output.data(),
-        [&](const uint8_t*, size_t length) {
-          handed += length;
-          return true;
-        },
-        nullptr);
-    if (handed != outcome.restored) abort();
-    if (outcome.sound &&
-        outcome.restored != static_cast<uint64_t>(stream.header().sourceSize)) {
+    qz::UnpackOutcome outcomes[2];
+    uint64_t consumed[2] = {0, 0};
+    const int threads[2] = {1, 3};
+    for (int run = 0; run < 2; ++run) {
+      if (lseek(fd, 0, SEEK_SET) != 0) abort();
+      qz::ContainerStream stream(fd, knownSize);
+      uint64_t handed = 0;
+      outcomes[run] = qz::UnpackStream(
+          stream, threads[run],
+          [&](const uint8_t*, size_t length) {
+            handed += length;
+            return true;
+          },
+          nullptr);
+      if (handed != outcomes[run].restored) abort();
+      if (outcomes[run].sound &&
+          outcomes[run].restored != static_cast<uint64_t>(stream.header().sourceSize)) {
+        abort();
+      }
+      consumed[run] = stream.consumed();
+      if (consumed[run] > size) abort();
+    }
+    // Reading ahead may read further before a fault is reported, never report another.
+    if (outcomes[0].sound != outcomes[1].sound || outcomes[0].restored != outcomes[1].restored ||
+        outcomes[0].fault.kind != outcomes[1].fault.kind ||
+        outcomes[0].fault.what != outcomes[1].fault.what || consumed[1] < consumed[0]) {
       abort();
     }
-    if (stream.consumed() > size) abort();
   }
   return 0;
 }

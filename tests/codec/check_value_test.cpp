@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +92,24 @@ TEST(CheckValue, AnyCutOfTheBytesGivesTheSameValue) {
     }
     ASSERT_EQ(value, whole) << "trial " << trial;
   }
+}
+
+// Parts taken apart (as threads take pieces) and joined in order give the value of the whole,
+// for pieces of a whole work area (the shift kept as a table) and of every other length.
+TEST(CheckValue, PartsJoinedInOrderGiveTheValueOfTheWhole) {
+  const std::vector<uint8_t> bytes = Noise(4 * 65520 + 33, 85);
+  for (size_t pieceLength : {1, 7, 4096, 65519, 65520, 65521}) {
+    uint32_t joined = kEmptyCheckValue;
+    uint32_t extended = kEmptyCheckValue;
+    for (size_t at = 0; at < bytes.size(); at += pieceLength) {
+      const size_t length = std::min(pieceLength, bytes.size() - at);
+      joined = JoinCheckValuePart(joined, CheckValuePart(bytes.data() + at, length), length);
+      extended = ExtendCheckValue(extended, bytes.data() + at, length);
+    }
+    EXPECT_EQ(joined, extended) << "pieces of " << pieceLength;
+    EXPECT_EQ(joined, ExtendCheckValueByTable(kEmptyCheckValue, bytes.data(), bytes.size()));
+  }
+  EXPECT_EQ(JoinCheckValuePart(0x12345678, CheckValuePart(nullptr, 0), 0), 0x12345678u);
 }
 
 TEST(CheckValue, OneFlippedBitAnywhereChangesIt) {

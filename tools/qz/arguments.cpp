@@ -1,5 +1,6 @@
 #include "tools/qz/arguments.h"
 
+#include <charconv>
 #include <string_view>
 
 #ifndef QZ_VERSION
@@ -11,10 +12,10 @@ namespace qz {
 namespace {
 
 const char kUsage[] =
-    "Usage: qz pack [-cfkmqv] SRC [DST]     compress SRC into the QZ container DST (SRC.qz)\n"
-    "       qz unpack [-cfkmqv] SRC [DST]   restore the file held in the container SRC as DST\n"
-    "       qz test [-qv] FILE...           check containers without writing anything\n"
-    "       qz info [--json] FILE...        show header, check value, chunk table and ratio\n"
+    "Usage: qz pack [-cfkmqv] [-j N] SRC [DST]    compress SRC into the container DST (SRC.qz)\n"
+    "       qz unpack [-cfkmqv] [-j N] SRC [DST]  restore the file held in the container SRC\n"
+    "       qz test [-qv] [-j N] FILE...          check containers without writing anything\n"
+    "       qz info [--json] FILE...              show header, check value, chunks and ratio\n"
     "\n"
     "The command may also be given as an option: -z (pack), -d (unpack), -t (test),\n"
     "-l or the word list (info).\n"
@@ -26,6 +27,9 @@ const char kUsage[] =
     "  -k, --keep        keep the source (accepted; sources are always kept)\n"
     "  -m, --multiple    every file named is a source, each written to its default name;\n"
     "                    qz goes on after a failure and exits with 1 at the end\n"
+    "  -j, --threads N   code pieces on N threads (default and 0: one for every processor);\n"
+    "                    -j 1 runs the program's own operations on one thread; the\n"
+    "                    container and the restored bytes are the same for every N\n"
     "  -q, --quiet       print nothing but errors\n"
     "  -v, --verbose     print each of the program's message boxes in full, with its beep\n"
     "      --json        info: one JSON object per file, for scripts\n"
@@ -37,11 +41,13 @@ const char kUsage[] =
     "file name is refused). '-' as SRC reads standard input (unpack, test); unpack of '-'\n"
     "without DST writes to standard output.\n"
     "\n"
-    "pack and unpack run Tarvolk's own compress and restore operations: nothing is done when\n"
-    "DST is already as new as the file it would be made from (for unpack: as new as the date\n"
-    "recorded in SRC), DST gets the date of the original file, and DST is replaced only once\n"
-    "the new file is complete. Each of the program's messages is printed to standard error as\n"
-    "one line; a progress line is shown there for large files when it is a terminal.\n"
+    "pack and unpack run Tarvolk's own compress and restore operations (-j 1), or the same\n"
+    "with the pieces coded on several threads, with the same bytes and messages: nothing is\n"
+    "done when DST is already as new as the file it would be made from (for unpack: as new\n"
+    "as the date recorded in SRC), DST gets the date of the original file, and DST is\n"
+    "replaced only once the new file is complete. Each of the program's messages is printed\n"
+    "to standard error as one line; a progress line is shown there for large files when it\n"
+    "is a terminal.\n"
     "\n"
     "Paths are host paths; they must lie on a drive of the drive table (QORWIN_DRIVES, by\n"
     "default z: is /) and have a Shift-JIS form of at most 127 bytes as DOS paths.\n"
@@ -108,6 +114,29 @@ struct Reading {
   std::string jsonSpelling;
   std::string forceSpelling;
   std::string severalSpelling;
+  std::string threadsSpelling;
+};
+
+// The value of -j or --threads, as typed after `spelling`.
+bool ReadThreads(Reading& reading, const std::string& spelling, const std::string& value) {
+  int threads = -1;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, threads);
+  if (value.empty() || error != std::errc() || stop != end || threads < 0 ||
+      threads > kMostThreads) {
+    *reading.error = "'" + spelling + " " + value + "': give a number of threads from 0 (one " +
+                     "for every processor) to " + std::to_string(kMostThreads);
+    return false;
+  }
+  reading.options->threads = threads;
+  reading.threadsSpelling = spelling;
+  return true;
+}
+
+// The argument after the one being read, for an option that takes a value.
+struct Following {
+  const std::string* argument = nullptr;  // null when there is none
+  bool taken = false;
 };
 
 bool SetCommand(Reading& reading, Command command, const std::string& spelling) {
@@ -129,10 +158,23 @@ void NoteSpelling(Reading& reading, char letter, const std::string& spelling) {
 }
 
 // A long option "--word".
-Parsed ReadLongOption(Reading& reading, const std::string& argument) {
+Parsed ReadLongOption(Reading& reading, const std::string& argument, Following& following) {
   const std::string_view word = std::string_view(argument).substr(2);
   if (word == "help") return Parsed::kHelp;
   if (word == "version") return Parsed::kVersion;
+  if (word.rfind("threads=", 0) == 0) {
+    return ReadThreads(reading, "--threads", std::string(word.substr(8))) ? Parsed::kRun
+                                                                         : Parsed::kUsageError;
+  }
+  if (word == "threads") {
+    if (following.argument == nullptr) {
+      *reading.error = "option '--threads' takes a number";
+      return Parsed::kUsageError;
+    }
+    following.taken = true;
+    return ReadThreads(reading, "--threads", *following.argument) ? Parsed::kRun
+                                                                  : Parsed::kUsageError;
+  }
   for (const Flag& flag : kFlags) {
     if (word == flag.word) {
       flag.set(*reading.options);
@@ -150,12 +192,26 @@ Parsed ReadLongOption(Reading& reading, const std::string& argument) {
 }
 
 // Single-letter options "-cf", each on its own or joined.
-Parsed ReadShortOptions(Reading& reading, const std::string& argument) {
+Parsed ReadShortOptions(Reading& reading, const std::string& argument, Following& following) {
   for (size_t i = 1; i < argument.size(); ++i) {
     const char letter = argument[i];
     const std::string spelling = std::string("-") + letter;
     if (letter == 'h') return Parsed::kHelp;
     if (letter == 'V') return Parsed::kVersion;
+    // -j takes the rest of the argument as its number, or the next argument.
+    if (letter == 'j') {
+      if (i + 1 < argument.size()) {
+        return ReadThreads(reading, spelling, argument.substr(i + 1)) ? Parsed::kRun
+                                                                      : Parsed::kUsageError;
+      }
+      if (following.argument == nullptr) {
+        *reading.error = "option '-j' takes a number";
+        return Parsed::kUsageError;
+      }
+      following.taken = true;
+      return ReadThreads(reading, spelling, *following.argument) ? Parsed::kRun
+                                                                 : Parsed::kUsageError;
+    }
     bool known = false;
     for (const Flag& flag : kFlags) {
       if (flag.letter != '\0' && flag.letter == letter) {
@@ -186,6 +242,10 @@ bool CheckFit(Reading& reading) {
   if (options.command == Command::kNone) {
     error = options.files.empty() ? "no command given"
                                   : "unknown command '" + options.files.front() + "'";
+    return false;
+  }
+  if (!reading.threadsSpelling.empty() && options.command == Command::kInfo) {
+    error = "option '" + reading.threadsSpelling + "' goes with pack, unpack and test only";
     return false;
   }
   if (options.json && options.command != Command::kInfo) {
@@ -238,17 +298,21 @@ bool CheckFit(Reading& reading) {
 Parsed ParseArguments(std::span<const std::string> arguments, Options* options,
                       std::string* error) {
   *options = Options();
-  Reading reading{options, error, {}, {}, {}, {}, {}};
+  Reading reading{options, error, {}, {}, {}, {}, {}, {}};
   bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
+  for (size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
       continue;
     }
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      const Parsed parsed = argument[1] == '-' ? ReadLongOption(reading, argument)
-                                               : ReadShortOptions(reading, argument);
+      Following following;
+      if (index + 1 < arguments.size()) following.argument = &arguments[index + 1];
+      const Parsed parsed = argument[1] == '-' ? ReadLongOption(reading, argument, following)
+                                               : ReadShortOptions(reading, argument, following);
       if (parsed != Parsed::kRun) return parsed;
+      if (following.taken) ++index;
       continue;
     }
     // The first word is the command, unless an option already gave it.

@@ -20,6 +20,7 @@ struct Options {
   bool force = false;              // -f
   bool severalSources = false;     // -m
   bool json = false;               // --json
+  int threads = 0;                 // -j N: threads that code pieces; 0 for every processor
   Verbosity verbosity = Verbosity::kNormal;
 };
 
@@ -28,11 +29,15 @@ enum class Parsed { kRun, kHelp, kVersion, kUsageError };
 // Reads the arguments after the program's name. Options may stand before, between and after
 // the command and the files; single-letter ones may be joined ("-cf"); "--" ends the options;
 // "-" is a file. The command is a word (pack, unpack, test, info, list) or its option (-z,
-// -d, -t, -l). Gives kUsageError with a message naming the offending option or word in `error`
-// for an unknown or misplaced option, a missing or second command, or files that do not fit
-// the command.
+// -d, -t, -l). -j takes a number, joined ("-j4") or as the next argument, as --threads does
+// ("--threads=4", "--threads 4"). Gives kUsageError with a message naming the offending
+// option or word in `error` for an unknown or misplaced option, a missing or second command,
+// files that do not fit the command, or a number of threads that is none or too large.
 Parsed ParseArguments(std::span<const std::string> arguments, Options* options,
                       std::string* error);
+
+// The largest number of threads -j takes.
+inline constexpr int kMostThreads = 256;
 
 // The text that --help prints.
 const char* UsageText();

@@ -14,7 +14,20 @@ using tarvolk::kChunkHeaderSize;
 using tarvolk::kContainerHeaderSize;
 
 ContainerStream::ContainerStream(int fd, std::optional<uint64_t> knownSize)
-    : fd_(fd), knownSize_(knownSize) {}
+    : ContainerStream(
+          [fd](uint8_t* data, size_t count, std::string* error) -> int64_t {
+            for (;;) {
+              const ssize_t got = ::read(fd, data, count);
+              if (got >= 0) return got;
+              if (errno == EINTR) continue;
+              *error = std::strerror(errno);
+              return -1;
+            }
+          },
+          knownSize) {}
+
+ContainerStream::ContainerStream(Reader reader, std::optional<uint64_t> knownSize)
+    : reader_(std::move(reader)), knownSize_(knownSize) {}
 
 bool ContainerStream::Refuse(FaultKind kind, std::string what) {
   fault_.kind = kind;
@@ -25,10 +38,10 @@ bool ContainerStream::Refuse(FaultKind kind, std::string what) {
 int64_t ContainerStream::Read(uint8_t* data, size_t count) {
   size_t total = 0;
   while (total < count) {
-    const ssize_t got = ::read(fd_, data + total, count - total);
-    if (got < 0 && errno == EINTR) continue;
+    std::string error;
+    const int64_t got = reader_(data + total, count - total, &error);
     if (got < 0) {
-      Refuse(FaultKind::kReadFailed, std::string("read error: ") + std::strerror(errno));
+      Refuse(FaultKind::kReadFailed, "read error: " + error);
       return -1;
     }
     if (got == 0) break;

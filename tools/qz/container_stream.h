@@ -1,9 +1,12 @@
-// A container read front to back from a file descriptor, as a pipe gives it: the header, then
-// one chunk after another, each with the checks the restore makes, never seeking. What is
+// A container read front to back, from a file descriptor as a pipe gives it or through any
+// other reader: the header, then one chunk after another, each with the checks the restore
+// makes, never seeking. What is
 // wrong is told in a Fault: the kind of the restore's message, and the words qz test prints.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,10 +31,17 @@ struct Fault {
 
 class ContainerStream {
  public:
+  // Reads up to `count` bytes into `data`: the count read, 0 at the end, or -1 after a read
+  // error with its words in `error`.
+  using Reader = std::function<int64_t(uint8_t* data, size_t count, std::string* error)>;
+
   // Reads from `fd`, open for reading. `knownSize` is the file's size when it has one (a
   // regular file): the header's container size is checked against it before any chunk is
   // read; for a pipe it is checked against the bytes read once they end.
   ContainerStream(int fd, std::optional<uint64_t> knownSize);
+
+  // Reads through `reader`, with `knownSize` as above.
+  ContainerStream(Reader reader, std::optional<uint64_t> knownSize);
 
   // Reads and checks the header: magic, size, version and values that a writer can produce.
   bool ReadHeader();
@@ -55,7 +65,7 @@ class ContainerStream {
   int64_t Read(uint8_t* data, size_t count);
   bool Refuse(FaultKind kind, std::string what);
 
-  int fd_;
+  Reader reader_;
   std::optional<uint64_t> knownSize_;
   tarvolk::ContainerHeader header_{};
   uint64_t consumed_ = 0;

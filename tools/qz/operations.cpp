@@ -2,18 +2,30 @@
 
 #include "codec/pack_file.h"
 #include "codec/unpack_file.h"
+#include "tools/qz/parallel_pack.h"
+#include "tools/qz/parallel_unpack.h"
 #include "tools/qz/program_host.h"
+#include "tools/qz/worker_pool.h"
 
 namespace qz {
 
-int32_t RunPack(const std::string& sourceDos, const std::string& destinationDos) {
+int ThreadsFor(int requested) { return requested > 0 ? requested : AvailableProcessors(); }
+
+int32_t RunPack(const std::string& sourceDos, const std::string& destinationDos, int threads) {
+  if (threads > 1) {
+    return PackOnThreads(nullptr, sourceDos.c_str(), destinationDos.c_str(), threads);
+  }
   WorkBlocks blocks;
   if (!blocks.Take()) return -1;
   return tarvolk::PackFile(nullptr, sourceDos.c_str(), destinationDos.c_str(), blocks.plain(),
                            blocks.packed());
 }
 
-int32_t RunUnpack(const std::string& containerDos, const std::string& destinationDos) {
+int32_t RunUnpack(const std::string& containerDos, const std::string& destinationDos,
+                  int threads) {
+  if (threads > 1) {
+    return UnpackOnThreads(nullptr, containerDos.c_str(), destinationDos.c_str(), threads);
+  }
   WorkBlocks blocks;
   if (!blocks.Take()) return -1;
   return tarvolk::UnpackFile(nullptr, containerDos.c_str(), destinationDos.c_str(),

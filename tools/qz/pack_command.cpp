@@ -61,7 +61,7 @@ int PackToStandardOutput(const Options& options, const std::string& source) {
   {
     Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
     progress.FollowReadsOf(ResolvedHostPath(source));
-    result = RunPack(sourceDos, containerDos);
+    result = RunPack(sourceDos, containerDos, ThreadsFor(options.threads));
   }
   if (result < 0) return kExitFailure;
   if (result == 0) return Fail(source + ": its date cannot be read, so nothing was packed");
@@ -88,11 +88,11 @@ int PackOne(const Options& options, const std::string& source, const std::string
   {
     Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
     progress.FollowReadsOf(ResolvedHostPath(source));
-    result = RunPack(sourceDos, targetDos);
+    result = RunPack(sourceDos, targetDos, ThreadsFor(options.threads));
     if (result == 0 && options.force) {
       forced = true;
       result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
-        return RunPack(sourceDos, freshDos);
+        return RunPack(sourceDos, freshDos, ThreadsFor(options.threads));
       });
     }
   }

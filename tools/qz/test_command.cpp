@@ -3,12 +3,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "codec/lzss.h"
 #include "tools/qz/commands.h"
 #include "tools/qz/console.h"
 #include "tools/qz/container_stream.h"
+#include "tools/qz/operations.h"
 #include "tools/qz/progress.h"
 #include "tools/qz/report.h"
 #include "tools/qz/shown_text.h"
@@ -26,8 +25,7 @@ void PrintLine(const std::string& line) {
 }
 
 // Gives true when `file` is a sound container.
-bool TestOne(const Options& options, const std::string& file, std::vector<uint8_t>& payload,
-             std::vector<uint8_t>& output) {
+bool TestOne(const Options& options, const std::string& file) {
   const std::string shown = Escaped(file == "-" ? "stdin" : file);
   InputFile input;
   if (!input.Open(file)) {
@@ -38,7 +36,7 @@ bool TestOne(const Options& options, const std::string& file, std::vector<uint8_
   UnpackOutcome outcome;
   {
     Progress progress(file == "-" ? "stdin" : file, 0, options.verbosity == Verbosity::kNormal);
-    outcome = UnpackStream(stream, payload.data(), output.data(),
+    outcome = UnpackStream(stream, ThreadsFor(options.threads),
                            [](const uint8_t*, size_t) { return true; }, &progress);
   }
   if (!outcome.sound) {
@@ -60,11 +58,9 @@ bool TestOne(const Options& options, const std::string& file, std::vector<uint8_
 }  // namespace
 
 int TestAll(const Options& options) {
-  std::vector<uint8_t> payload(tarvolk::kLzssAreaSize);
-  std::vector<uint8_t> output(tarvolk::kLzssAreaSize);
   bool allSound = true;
   for (const std::string& file : options.files) {
-    if (!TestOne(options, file, payload, output)) allSound = false;
+    if (!TestOne(options, file)) allSound = false;
   }
   return allSound ? kExitSuccess : kExitFailure;
 }

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "codec/container_format.h"
-#include "codec/file_dates.h"
 #include "codec/lzss.h"
-#include "codec/newer_destination.h"
+#include "codec/restore_steps.h"
 #include "tools/qz/commands.h"
 #include "tools/qz/container_stream.h"
 #include "tools/qz/default_names.h"
@@ -47,11 +46,7 @@ bool ReadHeaderOf(const std::string& containerHost, tarvolk::ContainerHeader* he
 bool RestoreIsUpToDate(const std::string& containerHost, const std::string& destinationDos) {
   tarvolk::ContainerHeader header{};
   if (!ReadHeaderOf(containerHost, &header)) return false;
-  qorwin::WORD date = 0;
-  qorwin::WORD time = 0;
-  if (!tarvolk::ReadFileDate(destinationDos.c_str(), &date, &time)) return false;
-  return tarvolk::IsAsNewAs(tarvolk::DosDateToDecimal(date), tarvolk::DosTimeToDecimal(time),
-                            header.sourceDate, header.sourceTime);
+  return tarvolk::IsRestoredAlready(destinationDos.c_str(), header);
 }
 
 // The destination of a container typed without one: its name without ".qz", else the name
@@ -90,11 +85,11 @@ int UnpackNamed(const Options& options, const std::string& containerDos,
     progress.FollowWrites();
     if (upToDate && options.force) {
       result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
-        return RunUnpack(containerDos, freshDos);
+        return RunUnpack(containerDos, freshDos, ThreadsFor(options.threads));
       });
     } else {
       // Also when up to date: the restore still checks the container's header.
-      result = RunUnpack(containerDos, targetDos);
+      result = RunUnpack(containerDos, targetDos, ThreadsFor(options.threads));
     }
   }
   if (result < 0) return kExitFailure;
@@ -114,13 +109,11 @@ int UnpackToStandardOutput(const Options& options, const std::string& container)
   const std::string shown = container == "-" ? "stdin" : container;
   SetUpProgram();
   ForgetShownNames();
-  std::vector<uint8_t> payload(tarvolk::kLzssAreaSize);
-  std::vector<uint8_t> output(tarvolk::kLzssAreaSize);
   ContainerStream stream(input.fd(), input.size());
   Progress progress(shown, 0, options.verbosity == Verbosity::kNormal);
   int writeError = 0;
   const UnpackOutcome outcome = UnpackStream(
-      stream, payload.data(), output.data(),
+      stream, ThreadsFor(options.threads),
       [&](const uint8_t* data, size_t length) {
         if (WriteToStandardOutput(data, length)) return true;
         writeError = errno;

@@ -287,6 +287,14 @@ TEST_P(DamagedContainer, IsRefusedOrRestoredSoundlyThroughTheCommand) {
   Check(RunCommand(window_, 2002, text.c_str()));
 }
 
+// Restored by qz with the chunks decoded on three threads: the same refusal, the same message,
+// the same bytes.
+TEST_P(DamagedContainer, IsRefusedOrRestoredSoundlyOnThreads) {
+  Prepare();
+  threads_ = 3;
+  Check(Unpack(kContainer, kRestored));
+}
+
 INSTANTIATE_TEST_SUITE_P(Patches, DamagedContainer, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -368,6 +376,21 @@ TEST_P(CheckedDamage, IsRefusedWhereTheWriterRecordedItsCheckValue) {
 }
 
 TEST_P(CheckedDamage, RestoresAsBeforeWithoutTheMark) {
+  Write(false);
+  const int32_t result = Unpack(kContainer, kRestored);
+  EXPECT_TRUE(qorwin::testing::UserEvents().empty()) << Outcome(result);
+  EXPECT_EQ(result, static_cast<int32_t>(original_.size()));
+  EXPECT_TRUE(ReadHostFile(Host(kRestored)) == GetParam().unmarked(original_));
+}
+
+// The same both ways when the chunks are decoded on three threads, their check-value parts
+// joined in order.
+TEST_P(CheckedDamage, IsRefusedOnThreadsAndRestoredAsBeforeWithoutTheMark) {
+  threads_ = 3;
+  Write(true);
+  EXPECT_EQ(Outcome(Unpack(kContainer, kRestored)), FailureOutcome(kReadFailedText, kContainer));
+  EXPECT_EQ(ReadHostFile(Host(kRestored)), kBefore);
+  EXPECT_TRUE(TemporaryFiles().empty());
   Write(false);
   const int32_t result = Unpack(kContainer, kRestored);
   EXPECT_TRUE(qorwin::testing::UserEvents().empty()) << Outcome(result);

@@ -26,6 +26,8 @@
 #include "resources/program_resources.h"
 #include "shell/program_state.h"
 #include "text/text_buffers.h"
+#include "tools/qz/parallel_pack.h"
+#include "tools/qz/parallel_unpack.h"
 
 namespace tarvolk::operations_test {
 
@@ -253,14 +255,24 @@ Stamp OperationTest::GetStamp(const std::string& hostPath) const {
 int32_t OperationTest::Pack(const std::string& source, const std::string& destination) {
   qorwin::testing::ClearUserEvents();
   openFilesBefore_ = qorwin::testing::OpenFileHandles();
+  if (threads_ > 1) {
+    return qz::PackOnThreads(window_, source.c_str(), destination.c_str(), threads_);
+  }
   return PackFile(window_, source.c_str(), destination.c_str(), input_->data(), output_->data());
 }
 
 int32_t OperationTest::Unpack(const std::string& container, const std::string& destination) {
   qorwin::testing::ClearUserEvents();
   openFilesBefore_ = qorwin::testing::OpenFileHandles();
+  if (threads_ > 1) {
+    return qz::UnpackOnThreads(window_, container.c_str(), destination.c_str(), threads_);
+  }
   return UnpackFile(window_, container.c_str(), destination.c_str(), input_->data(),
                     output_->data());
+}
+
+std::string WayName(int threads) {
+  return threads == 1 ? "Program" : "Threads" + std::to_string(threads);
 }
 
 void OperationTest::OnEnable(int count, std::function<void()> action) {

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/types.h"
@@ -64,9 +65,11 @@ class OperationTest : public ::testing::Test {
   std::string TemporaryFile() const;
   Stamp GetStamp(const std::string& hostPath) const;
 
-  // The operations with this test's window and work areas.
+  // The operations with this test's window and work areas: the program's own PackFile and
+  // UnpackFile while `threads_` is 1, else qz's, with pieces coded on that many threads.
   int32_t Pack(const std::string& source, const std::string& destination);
   int32_t Unpack(const std::string& container, const std::string& destination);
+  int threads_ = 1;
 
   // Runs `action` the `count`-th time the window is enabled again (1 for the first time):
   // after a piece has been coded, while no file of the operation is open.
@@ -93,6 +96,17 @@ class OperationTest : public ::testing::Test {
   std::function<void()> action_;
   int openFilesBefore_ = 0;  // files the test itself held open when the operation started
 };
+
+// The ways a table of cases runs the operations: the program's own (1 thread), and qz's with
+// pieces coded on three threads; and the name of each way in a case's name.
+inline constexpr int kOperationWays[] = {1, 3};
+std::string WayName(int threads);
+
+// The name of a case of a table run each way: the case's name, then the way's.
+template <typename Case>
+std::string CaseAndWayName(const ::testing::TestParamInfo<std::tuple<Case, int>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + WayName(std::get<1>(info.param));
+}
 
 // Runs `body` in a forked child and gives the text it gave back, or a text that says how the
 // child ended when it did not end normally. The child leaves through _exit, so nothing of the

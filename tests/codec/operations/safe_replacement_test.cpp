@@ -1,8 +1,10 @@
 // Nothing lost: a compress or restore that fails part way, for whatever reason, leaves an older
 // destination exactly as it was and no temporary file behind, and the same command succeeds
-// once the fault is gone. Faults are real where the system can make them (a file size limit, a
-// full tmpfs, FIFOs and devices, another user); read errors and the one write no limit can
-// reach (the header rewrite, in place) are injected at the kernel layer's file calls.
+// once the fault is gone; the same failure is reported the same way whether the pieces are
+// coded one at a time by the program or on several threads by qz (each table runs both ways).
+// Faults are real where the system can make them (a file size limit, a full tmpfs, FIFOs and
+// devices, another user); read errors and the one write no limit can reach (the header
+// rewrite, in place) are injected at the kernel layer's file calls.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codec/container_format.h"
@@ -124,10 +127,12 @@ const WriteFaultCase kWriteFaultCases[] = {
      kWriteFailedText, kRestored},
 };
 
-class WriteFaults : public SafeReplacement, public ::testing::WithParamInterface<WriteFaultCase> {};
+class WriteFaults : public SafeReplacement,
+                    public ::testing::WithParamInterface<std::tuple<WriteFaultCase, int>> {};
 
 TEST_P(WriteFaults, LeaveTheOlderDestinationAsItWas) {
-  const WriteFaultCase& c = GetParam();
+  const WriteFaultCase& c = std::get<0>(GetParam());
+  threads_ = std::get<1>(GetParam());
   Prepare(c.operation, c.data);
   if (HasFatalFailure()) return;
   std::string outcome;
@@ -149,15 +154,19 @@ TEST_P(WriteFaults, LeaveTheOlderDestinationAsItWas) {
   ExpectRetrySucceeds(c.operation);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults, ::testing::ValuesIn(kWriteFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
+                         ::testing::Combine(::testing::ValuesIn(kWriteFaultCases),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         CaseAndWayName<WriteFaultCase>);
 
 // A file system that is really full: a small tmpfs, mounted in a mount namespace of a child's
 // own, holds the older destination; the retry runs once the tmpfs has grown.
-class FullDisk : public SafeReplacement, public ::testing::WithParamInterface<Operation> {};
+class FullDisk : public SafeReplacement,
+                 public ::testing::WithParamInterface<std::tuple<Operation, int>> {};
 
 TEST_P(FullDisk, LeavesTheOlderDestinationAsItWas) {
-  const Operation operation = GetParam();
+  const Operation operation = std::get<0>(GetParam());
+  threads_ = std::get<1>(GetParam());
   Prepare(operation, Data::kNoise);
   if (HasFatalFailure()) return;
   const std::string small = Host("C:\\SMALL");
@@ -197,8 +206,12 @@ TEST_P(FullDisk, LeavesTheOlderDestinationAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FullDisk,
-                         ::testing::Values(Operation::kPack, Operation::kUnpack),
-                         [](const auto& info) { return std::string(OperationName(info.param)); });
+                         ::testing::Combine(::testing::Values(Operation::kPack, Operation::kUnpack),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         [](const auto& info) {
+                           return std::string(OperationName(std::get<0>(info.param))) + "_" +
+                                  WayName(std::get<1>(info.param));
+                         });
 
 // A container that cannot be read at a chunk header or inside a payload: a failure, never the
 // end of the chunks.
@@ -227,12 +240,14 @@ const ReadFaultCase kReadFaultCases[] = {
     {"LastPayload", [](const auto& c) { return ChunkStart(c, 2) + kChunkHeaderSize; }},
 };
 
-class ReadFaults : public SafeReplacement, public ::testing::WithParamInterface<ReadFaultCase> {};
+class ReadFaults : public SafeReplacement,
+                   public ::testing::WithParamInterface<std::tuple<ReadFaultCase, int>> {};
 
 TEST_P(ReadFaults, FailTheRestoreAndLeaveTheDestinationAsItWas) {
   Prepare(Operation::kUnpack, Data::kText);
   if (HasFatalFailure()) return;
-  const size_t offset = GetParam().offset(container_);
+  threads_ = std::get<1>(GetParam());
+  const size_t offset = std::get<0>(GetParam()).offset(container_);
   const std::string containerHost = fs::canonical(Host(kContainer)).string();
   qorwin::testing::FailTransfersWhere([&](const qorwin::testing::Transfer& transfer) {
     return !transfer.write && transfer.hostPath == containerHost &&
@@ -246,8 +261,50 @@ TEST_P(ReadFaults, FailTheRestoreAndLeaveTheDestinationAsItWas) {
   ExpectRetrySucceeds(Operation::kUnpack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults, ::testing::ValuesIn(kReadFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFaults,
+                         ::testing::Combine(::testing::ValuesIn(kReadFaultCases),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         CaseAndWayName<ReadFaultCase>);
+
+// A source that cannot be read at some piece: message 75 naming the source, after the pieces
+// before it, however many are read ahead.
+struct SourceReadFaultCase {
+  const char* name;
+  size_t offset;  // a byte of the source whose read fails
+};
+
+const SourceReadFaultCase kSourceReadFaultCases[] = {
+    {"FirstPiece", 100},
+    {"SecondPiece", 65520 + 5},
+    {"LastPiece", 2 * 65520},
+};
+
+class SourceReadFaults
+    : public SafeReplacement,
+      public ::testing::WithParamInterface<std::tuple<SourceReadFaultCase, int>> {};
+
+TEST_P(SourceReadFaults, FailTheCompressAndLeaveTheDestinationAsItWas) {
+  Prepare(Operation::kPack, Data::kText);
+  if (HasFatalFailure()) return;
+  threads_ = std::get<1>(GetParam());
+  const size_t offset = std::get<0>(GetParam()).offset;
+  const std::string sourceHost = fs::canonical(Host(kSource)).string();
+  qorwin::testing::FailTransfersWhere([&](const qorwin::testing::Transfer& transfer) {
+    return !transfer.write && transfer.hostPath == sourceHost &&
+           static_cast<size_t>(transfer.position) <= offset &&
+           offset < static_cast<size_t>(transfer.position) + transfer.count;
+  });
+  const std::string outcome = Outcome(Run(Operation::kPack));
+  qorwin::testing::FailTransfersWhere(nullptr);
+  EXPECT_EQ(outcome, FailureOutcome(kReadFailedText, kSource));
+  ExpectUntouched(Operation::kPack);
+  ExpectRetrySucceeds(Operation::kPack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SourceReadFaults,
+                         ::testing::Combine(::testing::ValuesIn(kSourceReadFaultCases),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         CaseAndWayName<SourceReadFaultCase>);
 
 // A container cut short at every chunk boundary and inside every chunk: with its header as it
 // was it is no container; with the header's size made to match, the chunks give too little.
@@ -257,19 +314,23 @@ struct CutCase {
   int chunk;
   Cut cut;
   bool sizeFixed;
+  int threads;
 };
 
 std::string CutName(const ::testing::TestParamInfo<CutCase>& info) {
   static const char* const kCuts[] = {"AtStartOf", "InsideTheHeaderOf", "InsideThePayloadOf"};
   return std::string(kCuts[static_cast<int>(info.param.cut)]) + "Chunk" +
-         std::to_string(info.param.chunk) + (info.param.sizeFixed ? "SizeFixed" : "SizeAsWas");
+         std::to_string(info.param.chunk) + (info.param.sizeFixed ? "SizeFixed" : "SizeAsWas") +
+         "_" + WayName(info.param.threads);
 }
 
 std::vector<CutCase> AllCuts() {
   std::vector<CutCase> cases;
   for (int chunk = 0; chunk < 3; ++chunk) {
     for (Cut cut : {Cut::kAtBoundary, Cut::kInsideHeader, Cut::kInsidePayload}) {
-      for (bool fixed : {false, true}) cases.push_back({chunk, cut, fixed});
+      for (bool fixed : {false, true}) {
+        for (int threads : kOperationWays) cases.push_back({chunk, cut, fixed, threads});
+      }
     }
   }
   return cases;
@@ -281,6 +342,7 @@ TEST_P(CutContainers, AreRefusedAndLeaveTheDestinationAsItWas) {
   const CutCase& c = GetParam();
   Prepare(Operation::kUnpack, Data::kText);
   if (HasFatalFailure()) return;
+  threads_ = c.threads;
   std::vector<uint8_t> cut = container_;
   const size_t start = ChunkStart(cut, c.chunk);
   const size_t at = c.cut == Cut::kAtBoundary     ? start
@@ -341,10 +403,12 @@ TEST_F(SafeReplacement, NestedCommandsNamingOneDestinationNeverMix) {
 
 // A destination that is a symbolic link is replaced at the link's target, which keeps its
 // permission bits; the link stays a link.
-class LinkedDestination : public SafeReplacement, public ::testing::WithParamInterface<Operation> {};
+class LinkedDestination : public SafeReplacement,
+                          public ::testing::WithParamInterface<std::tuple<Operation, int>> {};
 
 TEST_P(LinkedDestination, IsReplacedAtTheLinksTarget) {
-  const Operation operation = GetParam();
+  const Operation operation = std::get<0>(GetParam());
+  threads_ = std::get<1>(GetParam());
   Prepare(operation, Data::kText);
   if (HasFatalFailure()) return;
   const std::string link = Host(Destination(operation));
@@ -370,8 +434,12 @@ TEST_P(LinkedDestination, IsReplacedAtTheLinksTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, LinkedDestination,
-                         ::testing::Values(Operation::kPack, Operation::kUnpack),
-                         [](const auto& info) { return std::string(OperationName(info.param)); });
+                         ::testing::Combine(::testing::Values(Operation::kPack, Operation::kUnpack),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         [](const auto& info) {
+                           return std::string(OperationName(std::get<0>(info.param))) + "_" +
+                                  WayName(std::get<1>(info.param));
+                         });
 
 // Devices on drive D: (the host's /dev): no source or container of that kind is read, and none
 // is ever replaced, even by root.
@@ -395,10 +463,11 @@ const DeviceCase kDeviceCases[] = {
      "D:\\NULL"},
 };
 
-class Devices : public SafeReplacement, public ::testing::WithParamInterface<DeviceCase> {};
+class Devices : public SafeReplacement,
+                public ::testing::WithParamInterface<std::tuple<DeviceCase, int>> {};
 
 TEST_P(Devices, AreRefused) {
-  const DeviceCase& c = GetParam();
+  const DeviceCase& c = std::get<0>(GetParam());
   // A device's date is whatever the system says: the source is dated later than any device,
   // so that the newer-destination rule does not end the command before the refusal.
   Prepare(Operation::kUnpack, Data::kText);
@@ -408,6 +477,7 @@ TEST_P(Devices, AreRefused) {
   ASSERT_GT(Pack(kSource, kContainer), 0);
   setenv("QORWIN_DRIVES", ("c=" + root_ + ";d=/dev").c_str(), 1);
   qorwin::testing::ResetDosNamespace();
+  threads_ = std::get<1>(GetParam());
   const int32_t result = c.operation == Operation::kPack ? Pack(c.source, c.destination)
                                                          : Unpack(c.source, c.destination);
   EXPECT_EQ(Outcome(result), FailureOutcome(c.text, c.shownName));
@@ -423,8 +493,10 @@ TEST_P(Devices, AreRefused) {
   EXPECT_FALSE(HostFileExists(Host("C:\\NULL.QZ")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Devices, ::testing::ValuesIn(kDeviceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Devices,
+                         ::testing::Combine(::testing::ValuesIn(kDeviceCases),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         CaseAndWayName<DeviceCase>);
 
 }  // namespace
 }  // namespace tarvolk::operations_test

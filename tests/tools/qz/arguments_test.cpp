@@ -68,6 +68,56 @@ TEST_P(ArgumentsRead, AsUsersGiveThem) {
 INSTANTIATE_TEST_SUITE_P(Cases, ArgumentsRead, ::testing::ValuesIn(kArgumentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// -j and --threads: the number joined or apart, for the commands that code pieces.
+struct ThreadsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int threads;            // what is read, for a reading that runs
+  const char* error;      // else the usage error
+};
+
+const ThreadsCase kThreadsCases[] = {
+    {"Default", {"pack", "a"}, 0, nullptr},
+    {"Apart", {"pack", "-j", "4", "a"}, 4, nullptr},
+    {"Joined", {"pack", "-j12", "a"}, 12, nullptr},
+    {"AfterOtherLetters", {"unpack", "-cj3", "a.qz"}, 3, nullptr},
+    {"LongWithEquals", {"test", "--threads=2", "a.qz"}, 2, nullptr},
+    {"LongApart", {"--threads", "7", "test", "a.qz"}, 7, nullptr},
+    {"ZeroIsEveryProcessor", {"pack", "-j", "0", "a"}, 0, nullptr},
+    {"Largest", {"pack", "-j", "256", "a"}, 256, nullptr},
+    {"TooMany", {"pack", "-j", "257", "a"}, 0,
+     "'-j 257': give a number of threads from 0 (one for every processor) to 256"},
+    {"Negative", {"pack", "-j-1", "a"}, 0,
+     "'-j -1': give a number of threads from 0 (one for every processor) to 256"},
+    {"NotANumber", {"pack", "-j", "a", "b"}, 0,
+     "'-j a': give a number of threads from 0 (one for every processor) to 256"},
+    {"TrailingLetters", {"pack", "--threads=4x", "a"}, 0,
+     "'--threads 4x': give a number of threads from 0 (one for every processor) to 256"},
+    {"MissingNumber", {"pack", "a", "-j"}, 0, "option '-j' takes a number"},
+    {"MissingLongNumber", {"pack", "a", "--threads"}, 0, "option '--threads' takes a number"},
+    {"NotWithInfo", {"info", "-j", "2", "a.qz"}, 0,
+     "option '-j' goes with pack, unpack and test only"},
+};
+
+class ThreadsRead : public ::testing::TestWithParam<ThreadsCase> {};
+
+TEST_P(ThreadsRead, AsUsersGiveThem) {
+  qz::Options options;
+  std::string error;
+  const qz::Parsed parsed = qz::ParseArguments(GetParam().arguments, &options, &error);
+  if (GetParam().error == nullptr) {
+    ASSERT_EQ(parsed, qz::Parsed::kRun) << error;
+    EXPECT_EQ(options.threads, GetParam().threads);
+    EXPECT_EQ(options.files.size(), 1u);
+  } else {
+    EXPECT_EQ(parsed, qz::Parsed::kUsageError);
+    EXPECT_EQ(error, GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThreadsRead, ::testing::ValuesIn(kThreadsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Arguments, JsonOnlyWithInfo) {
   qz::Options options;
   std::string error;

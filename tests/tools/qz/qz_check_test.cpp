@@ -71,6 +71,8 @@ TEST_P(QzTestCommand, NamesTheDamagedFileAndWhatIsWrong) {
   EXPECT_NE(run.out.find(GetParam().what, line), std::string::npos) << run.out;
   // Nothing is written.
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "a.txt.qz", "bad.qz"}));
+  // The same lines when the chunks are decoded on the calling thread alone.
+  EXPECT_EQ(Qz({"test", "-j", "1", "a.txt.qz", "bad.qz"}).out, run.out);
 
   // The same from standard input.
   QzSetting setting;

@@ -115,6 +115,18 @@ void QzTest::ExecQz(const std::vector<std::string>& arguments) const {
   _exit(127);
 }
 
+pid_t QzTest::StartQz(const std::vector<std::string>& arguments) const {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int nothing = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) dup2(nothing, fd);
+    close(nothing);
+    PrepareChild({});
+    ExecQz(arguments);
+  }
+  return child;
+}
+
 QzRun QzTest::Qz(const std::vector<std::string>& arguments, const QzSetting& setting) const {
   int inPipe[2];
   int outPipe[2];

@@ -330,7 +330,7 @@ TEST_P(QzUsage, ExitsWithItsStatus) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"Help", {"--help"}, 0, "Usage: qz pack [-cfkmqv] SRC [DST]"},
+    {"Help", {"--help"}, 0, "Usage: qz pack [-cfkmqv] [-j N] SRC [DST]"},
     {"HelpListsEveryOption", {"-h"}, 0, "--json"},
     {"HelpAfterACommand", {"pack", "--help"}, 0, "qz test"},
     {"Version", {"--version"}, 0, "qz 1."},

@@ -1,0 +1,40 @@
+#include "codec/restore_steps.h"
+
+#include "codec/file_dates.h"
+#include "codec/newer_destination.h"
+#include "codec/operation_steps.h"
+#include "codec/same_file.h"
+
+namespace tarvolk {
+
+bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* destination) {
+  if (IsSameFile(container, destination)) {
+    ShowOperationMessage(window, kMessageAlreadyExists, destination);
+    return false;
+  }
+  // A container that exists but cannot be read, or is a FIFO or a device, is not "not found".
+  qorwin::WORD unusedDate = 0;
+  qorwin::WORD unusedTime = 0;
+  bool unusedDated = false;
+  switch (ReadSourceDate(container, &unusedDate, &unusedTime, &unusedDated)) {
+    case SourceCheck::kReadable:
+      return true;
+    case SourceCheck::kMissing:
+      ShowOperationMessage(window, kMessageNotFound, container);
+      return false;
+    case SourceCheck::kUnreadable:
+      ShowOperationMessage(window, kMessageCannotRead, container);
+      return false;
+  }
+  return false;
+}
+
+bool IsRestoredAlready(const char* destination, const ContainerHeader& header) {
+  qorwin::WORD date = 0;
+  qorwin::WORD time = 0;
+  if (!ReadFileDate(destination, &date, &time)) return false;
+  return IsAsNewAs(DosDateToDecimal(date), DosTimeToDecimal(time), header.sourceDate,
+                   header.sourceTime);
+}
+
+}  // namespace tarvolk
