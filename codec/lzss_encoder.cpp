@@ -1,8 +1,9 @@
 // The encoder. Every input byte causes the same tree work whatever is coded: the oldest position
 // leaves its tree, the byte enters the ring and the next position is inserted. Only the match
 // found by an insertion decides what is coded, and only where the coding stands: the positions
-// inside a coded match are inserted without the match's bookkeeping. Two steps whose insertions
-// go into different trees run together (see MatchTree::InsertTwo).
+// inside a coded match are inserted without the match's bookkeeping, and inside a repeat of 18
+// bytes or more a position takes the place of the node after the one its predecessor replaced
+// without a descent.
 #include <cstring>
 
 #include "codec/lzss.h"
@@ -15,89 +16,40 @@ namespace lzss_detail {
 
 namespace {
 
-// The tree work of one encode, step by step. Step t (from 1) takes the oldest position s out of
-// its tree, stores the next input byte at s while input remains, advances s and r, and inserts
-// r while the look-ahead still holds bytes. The coding never looks further back than the last
-// two steps' matches.
+// The tree work of one encode, step by step. A step takes the oldest position s out of its tree,
+// stores the next input byte at s while input remains, advances s and r, and inserts r.
 class TreeSteps {
  public:
   TreeSteps(Storage& storage, const uint8_t* input, int32_t inputLength, int32_t inputIndex)
       : storage_(storage), tree_(storage), input_(input), inputLength_(inputLength),
         inputIndex_(inputIndex) {}
 
-  // Steps done so far.
-  int32_t Done() const { return done_; }
+  // The first insertion, of position 4078, after the positions before it.
+  Match Start() { return Followed(tree_.Insert<MatchUse::kTaken>(r_)); }
 
-  // The match of step t, one of the last two done, when its use was asked for.
-  const Match& MatchOf(int32_t t) const { return matches_[t & 1]; }
-  void SetMatchOf(int32_t t, const Match& match) { matches_[t & 1] = match; }
-
-  // Does the next step, or the next two together where they can be, knowing that the coding
-  // takes the match of step `wanted` next (wanted > Done()). A step right after a taken one is
-  // taken too when the taken one codes a literal, which is not known yet: its match is kept.
-  LZSS_ALWAYS_INLINE void Advance(int32_t wanted) {
-    const int32_t first = done_ + 1;
-    const int32_t second = done_ + 2;
-    if (second < inputLength_ && CanPair()) {
-      if (first == wanted) {
-        Pair<MatchUse::kTaken, MatchUse::kTaken>();
-      } else if (second == wanted) {
-        Pair<MatchUse::kIgnored, MatchUse::kTaken>();
-      } else {
-        Pair<MatchUse::kIgnored, MatchUse::kIgnored>();
-      }
-      return;
-    }
-    StartStep();
-    ++done_;
-    if (first == wanted) {
-      SetMatchOf(done_, tree_.Insert<MatchUse::kTaken>(r_));
-    } else {
-      tree_.Insert<MatchUse::kIgnored>(r_);
-    }
-  }
-
- private:
-  // The start of a step: s leaves its tree, the next byte (if any) takes its place, s and r move.
-  LZSS_ALWAYS_INLINE void StartStep() {
+  // Does the next step and gives its insertion's match (only with MatchUse::kTaken).
+  template <MatchUse kUse>
+  LZSS_ALWAYS_INLINE Match Step() {
     tree_.Remove(s_);
     if (inputIndex_ < inputLength_) {
       StoreRingByte(storage_, s_, input_[inputIndex_++]);
     }
     s_ = (s_ + 1) & kRingMask;
     r_ = (r_ + 1) & kRingMask;
-  }
-
-  // Whether the next two steps' insertions need not wait for each other: their keys begin with
-  // different bytes, and the position that the second step removes is not in the first one's
-  // tree. Then the second removal and store may come before the first insertion (the first key
-  // ends just before that position), and the two insertions commute.
-  LZSS_ALWAYS_INLINE bool CanPair() const {
-    // Both keys' first bytes lie in the look-ahead, which the steps' stores do not touch.
-    const uint8_t firstTree = storage_.ring[(r_ + 1) & kRingMask];
-    const uint8_t secondTree = storage_.ring[(r_ + 2) & kRingMask];
-    const int32_t secondRemoved = (s_ + 1) & kRingMask;
-    return secondTree != firstTree &&
-           (storage_.parent[secondRemoved] == kNil || storage_.ring[secondRemoved] != firstTree);
-  }
-
-  // The next two steps: both removals and stores first, then both insertions, side by side where
-  // both trees hold a node.
-  template <MatchUse kFirstUse, MatchUse kSecondUse>
-  LZSS_ALWAYS_INLINE void Pair() {
-    StartStep();
-    const int32_t first = r_;
-    StartStep();
-    const int32_t second = r_;
-    Match& firstMatch = matches_[(done_ + 1) & 1];
-    Match& secondMatch = matches_[(done_ + 2) & 1];
-    if (tree_.HasNodes(storage_.ring[first]) && tree_.HasNodes(storage_.ring[second])) {
-      tree_.InsertTwo<kFirstUse, kSecondUse>(first, second, firstMatch, secondMatch);
-    } else {
-      firstMatch = tree_.Insert<kFirstUse>(first);
-      secondMatch = tree_.Insert<kSecondUse>(second);
+    // Inside a repeat of 18 bytes or more the key is most often the follower's.
+    if (follower_ != kNil && tree_.TakePlaceIfSameKey(r_, follower_)) {
+      return Followed(Match{kLookAhead, follower_});
     }
-    done_ += 2;
+    return Followed(tree_.Insert<kUse>(r_));
+  }
+
+ private:
+  // Notes the follower of an insertion's match: the node after the one that the insertion
+  // replaced, whose key the next position's key equals when the repeat goes on. NIL when the
+  // insertion replaced nothing (only a replacement gives a match of 18).
+  LZSS_ALWAYS_INLINE Match Followed(const Match& match) {
+    follower_ = match.length == kLookAhead ? (match.position + 1) & kRingMask : kNil;
+    return match;
   }
 
   Storage& storage_;
@@ -107,8 +59,7 @@ class TreeSteps {
   int32_t inputIndex_;
   int32_t s_ = 0;
   int32_t r_ = kFirstWritePosition;
-  int32_t done_ = 0;
-  Match matches_[2];
+  int32_t follower_ = kNil;
 };
 
 // The groups of the stream: a flag byte and up to eight items, written out whole while they fit
@@ -185,26 +136,26 @@ int32_t EncodeWithCapacity(Storage& storage, const uint8_t* input, uint8_t* outp
   }
 
   TreeSteps steps(storage, input, inputLength, inputIndex);
-  steps.SetMatchOf(0, tree.Insert<MatchUse::kTaken>(kFirstWritePosition));
+  Match match = steps.Start();
   GroupWriter groups(output, outputCapacity);
-  // The coding stands at step t, with the look-ahead starting at ring position r; after step t
-  // the look-ahead holds the bytes from input index t on, 18 at most.
-  int32_t r = kFirstWritePosition;
-  for (int32_t t = 0; t < inputLength;) {
-    while (steps.Done() < t) steps.Advance(t);
-    Match match = steps.MatchOf(t);
+  // The coding stands at input index t, the look-ahead holding the bytes from t on, 18 at most;
+  // `match` is the match of the insertion of t's ring position.
+  for (int32_t t = 0;;) {
     const int32_t len = inputLength - t < kLookAhead ? inputLength - t : kLookAhead;
     if (match.length > len) match.length = len;
     bool fits;
     if (match.length <= kThreshold) {
       match.length = 1;
-      fits = groups.AddLiteral(storage.ring[r]);
+      fits = groups.AddLiteral(input[t]);
     } else {
       fits = groups.AddMatch(match);
     }
     if (!fits) return 0;
     t += match.length;
-    r = (r + match.length) & kRingMask;
+    if (t >= inputLength) break;
+    // The positions inside the match only enter the trees; the next one's match is taken.
+    for (int32_t i = 1; i < match.length; ++i) steps.Step<MatchUse::kIgnored>();
+    match = steps.Step<MatchUse::kTaken>();
   }
   return groups.Finish();
 }

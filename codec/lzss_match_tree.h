@@ -7,8 +7,8 @@
 // 17-byte numbers (node minus key, first byte most significant), with no branch on how many bytes
 // are equal. The match's length, the number of equal leading bytes from one 16-byte compare, and
 // the longest match so far are kept beside the chain, by selection, and only where the caller
-// takes the match. Two insertions into different trees descend side by side in one loop, each
-// chain filling the other's waits, with their state in registers.
+// takes the match. (Two descents into different trees side by side in one loop were measured:
+// on real files they ran no faster than one after the other, and cost code and bookkeeping.)
 #pragma once
 
 #include <bit>
@@ -71,7 +71,7 @@ struct Key {
   }
   uint64_t high;  // bytes 1 to 8 in comparison order
   uint64_t low;   // bytes 9 to 16 in comparison order
-  uint32_t last;  // byte 17
+  uint64_t last;  // byte 17
 #if defined(__SSE2__)
   __m128i vector;  // bytes 1 to 16 as they lie in the ring
 #else
@@ -99,31 +99,36 @@ LZSS_ALWAYS_INLINE int32_t EqualLeadingBytes(const Key& key, const uint8_t* at) 
 }
 
 // Bytes 1 to 17 of the node at `node` against the key's: chooses `right` when the key is the
-// greater (node minus key borrows), `left` otherwise, and gives in `*difference` a value that is
-// 0 exactly when the bytes are all equal.
-LZSS_ALWAYS_INLINE uint32_t ChildOnKeySide(const Key& key, const uint8_t* node, uint32_t left,
-                                           uint32_t right, uint64_t* difference) {
+// greater (node minus key borrows), `left` otherwise, gives in `*difference` a value that is 0
+// exactly when the bytes are all equal and in `*onRight` all ones where the key is the greater,
+// 0 otherwise.
+LZSS_ALWAYS_INLINE size_t ChildOnKeySide(const Key& key, const uint8_t* node, size_t left,
+                                         size_t right, uint64_t* difference, uint64_t* onRight) {
   uint64_t high = Ordered(Load64(node + 1));
   uint64_t low = Ordered(Load64(node + 9));
-  const uint32_t last = node[17];
+  uint64_t last = node[17];
 #if defined(__x86_64__) && defined(__GNUC__)
   // One subtraction whose borrow chooses at once: the compiler neither chains the borrow through
   // the words nor keeps the flag for a conditional move.
-  asm("cmpl %[keyLast], %[last]\n\t"
+  asm("subq %[keyLast], %[last]\n\t"
       "sbbq %[keyLow], %[low]\n\t"
       "sbbq %[keyHigh], %[high]\n\t"
-      "cmovbl %[right], %[left]"
-      : [high] "+r"(high), [low] "+r"(low), [left] "+r"(left)
+      "cmovbq %[right], %[left]\n\t"
+      "sbbq %[onRight], %[onRight]"
+      : [high] "+r"(high), [low] "+r"(low), [last] "+r"(last), [left] "+r"(left),
+        [onRight] "=r"(*onRight)
       : [keyHigh] "rm"(key.high), [keyLow] "rm"(key.low), [keyLast] "rm"(key.last),
-        [last] "r"(last), [right] "r"(right)
+        [right] "r"(right)
       : "cc");
-  // With byte 17 equal nothing was borrowed into the words, so they are 0 exactly when equal.
-  *difference = high | low | (last ^ key.last);
+  // The three differences are 0 exactly when the bytes are equal: with byte 17 equal nothing was
+  // borrowed into the words.
+  *difference = high | low | last;
   return left;
 #else
   const bool borrow =
       high != key.high ? high < key.high : low != key.low ? low < key.low : last < key.last;
   *difference = (high ^ key.high) | (low ^ key.low) | (last ^ key.last);
+  *onRight = 0u - static_cast<uint64_t>(borrow);
   return borrow ? right : left;
 #endif
 }
@@ -139,75 +144,62 @@ class MatchTree {
     for (int32_t node = 0; node < kRingSize; ++node) s_.parent[node] = kNil;
   }
 
-  // Whether the tree of first byte `c` holds a node.
-  bool HasNodes(uint8_t c) const { return (s_.links[kRootBase + c] >> 16) != kNil; }
-
   // Inserts the key at ring position `r` into the tree of its first byte and gives the longest
   // match found on the way down (taken only with MatchUse::kTaken). Of several candidates of one
   // length the first one met (the one nearest the root) is kept.
   template <MatchUse kUse>
   LZSS_ALWAYS_INLINE Match Insert(int32_t r) {
-    Descent<kUse> d(s_, r);
-    if (d.next == kNil) {
+    const Key key(s_.ring + r);
+    const size_t root = kRootBase + s_.ring[r];
+    s_.links[r] = BothNil();
+    size_t next = s_.links[root] >> 16;
+    if (next == kNil) {
       // An empty tree: r becomes its root's right child.
-      StoreLinks(d.p, (s_.links[d.p] & 0xFFFFu) | (static_cast<uint32_t>(r) << 16));
-      s_.parent[r] = static_cast<uint16_t>(d.p);
-      return d.match;
+      StoreLinks(root, (s_.links[root] & 0xFFFFu) | (static_cast<uint32_t>(r) << 16));
+      s_.parent[r] = static_cast<uint16_t>(root);
+      return {};
     }
-    Finish(d);
-    return d.match;
+    size_t node;
+    uint32_t links;
+    uint64_t onRight;
+    // The longest match so far less one (bytes 1 to 16 equal), and its node.
+    int32_t longest = -1;
+    size_t longestAt = 0;
+    do {
+      node = next;
+      links = s_.links[node];
+      uint64_t difference;
+      next = ChildOnKeySide(key, s_.ring + node, links & 0xFFFFu, links >> 16, &difference,
+                            &onRight);
+      if (difference == 0) [[unlikely]] {
+        TakePlace(static_cast<uint32_t>(r), static_cast<uint32_t>(node));
+        return {kLookAhead, static_cast<int32_t>(node)};
+      }
+      if constexpr (kUse == MatchUse::kTaken) {
+        // Only a strictly longer match replaces the one found nearer the root.
+        const int32_t equal = EqualLeadingBytes(key, s_.ring + node + 1);
+        longestAt = equal > longest ? node : longestAt;
+        longest = equal > longest ? equal : longest;
+      }
+    } while (next != kNil);
+    // r hangs below the last node it met, on the side its last comparison gave.
+    const auto shift = static_cast<uint32_t>(onRight & 16);
+    StoreLinks(node, (links & ~(0xFFFFu << shift)) | (static_cast<uint32_t>(r) << shift));
+    s_.parent[r] = static_cast<uint16_t>(node);
+    if constexpr (kUse == MatchUse::kTaken) {
+      return {longest + 1, static_cast<int32_t>(longestAt)};
+    }
+    return {};
   }
 
-  // Inserts two positions whose keys begin with different bytes, so that their trees share no
-  // node and both descend in one loop. Both trees must hold a node.
-  template <MatchUse kFirstUse, MatchUse kSecondUse>
-  LZSS_ALWAYS_INLINE void InsertTwo(int32_t first, int32_t second, Match& firstMatch,
-                                    Match& secondMatch) {
-    Descent<kFirstUse> a(s_, first);
-    Descent<kSecondUse> b(s_, second);
-    size_t aNode = a.p;
-    size_t aNext = a.next;
-    size_t bNode = b.p;
-    size_t bNext = b.next;
-    bool aEqual;
-    bool bEqual;
-    for (;;) {
-      aEqual = a.Level(s_, aNode, aNext);
-      bEqual = b.Level(s_, bNode, bNext);
-      // NIL is the only value with bit 12 set: one of the two is at the bottom.
-      if ((aEqual | bEqual) || ((aNext | bNext) & kNil) != 0) break;
-    }
-    a.p = aNode;
-    a.next = aNext;
-    b.p = bNode;
-    b.next = bNext;
-    if constexpr (kFirstUse == kSecondUse) {
-      if (!(aEqual | bEqual)) {
-        // One of the two (or both) is at the bottom: hang it below its node and take the other
-        // on alone, choosing which is which by address rather than by a branch, since which one
-        // ends first cannot be predicted.
-        const bool aDone = aNext == kNil;
-        Descent<kFirstUse>* done = aDone ? &a : &b;
-        Descent<kFirstUse>* going = aDone ? &b : &a;
-        Attach(*done);
-        Finish(*going);
-        firstMatch = a.match;
-        secondMatch = b.match;
-        return;
-      }
-    }
-    if (aEqual) {
-      Replace(a);
-    } else {
-      Finish(a);
-    }
-    if (bEqual) {
-      Replace(b);
-    } else {
-      Finish(b);
-    }
-    firstMatch = a.match;
-    secondMatch = b.match;
+  // Where the key at ring position `r` equals the key of node `p` in all 18 bytes and `p` is in a
+  // tree, r takes p's place as an insertion of r would (see Replace) and gives true; otherwise
+  // changes nothing. Equal keys never share a tree, so p is then the node that r's descent would
+  // end at, whatever the path: the tree and the match come out the same without the descent.
+  LZSS_ALWAYS_INLINE bool TakePlaceIfSameKey(int32_t r, int32_t p) {
+    if (s_.parent[p] == kNil || !SameKey(s_.ring + r, s_.ring + p)) return false;
+    TakePlace(static_cast<uint32_t>(r), static_cast<uint32_t>(p));
+    return true;
   }
 
   // Takes node `p` out of its tree, if it is in one. A node with two children is replaced by the
@@ -247,43 +239,6 @@ class MatchTree {
  private:
   static constexpr uint32_t BothNil() { return kNil | (uint32_t{kNil} << 16); }
 
-  // One insertion on its way down the tree of its key's first byte.
-  template <MatchUse kUse>
-  struct Descent {
-    Descent(Storage& s, int32_t position)
-        : key(s.ring + position), r(position), p(kRootBase + s.ring[position]),
-          next(s.links[p] >> 16) {
-      s.links[r] = BothNil();
-    }
-
-    // Takes the descent from its child `next` of node `node` one level down, keeping the match.
-    // Gives true when r's key equals the new node's in all 18 bytes. The loops hold `node` and
-    // `next` in scalars of their own, which the compiler keeps in registers.
-    LZSS_ALWAYS_INLINE bool Level(const Storage& s, size_t& node, size_t& child) {
-      node = child;
-      const uint32_t links = s.links[node];
-      const uint8_t* bytes = s.ring + node;
-      uint64_t difference;
-      child = ChildOnKeySide(key, bytes, links & 0xFFFFu, links >> 16, &difference);
-      if (difference == 0) [[unlikely]] return true;
-      if constexpr (kUse == MatchUse::kTaken) {
-        // Only a strictly longer match replaces the one found nearer the root.
-        const int32_t length = 1 + EqualLeadingBytes(key, bytes + 1);
-        const uint32_t longer = 0u - static_cast<uint32_t>(length > match.length);
-        match.position = static_cast<int32_t>(
-            Select(static_cast<uint32_t>(match.position), static_cast<uint32_t>(node), longer));
-        match.length = length > match.length ? length : match.length;
-      }
-      return false;
-    }
-
-    Key key;
-    int32_t r;
-    size_t p;     // the node compared last; a root before the first level
-    size_t next;  // p's child on the key's side, NIL at the bottom
-    Match match;
-  };
-
   // Link words are always stored whole: a 32-bit read of a word of which only half was just
   // stored waits until that store has reached the cache, and the descent reads words that were
   // stored a moment before. The empty asm statement keeps the compiler from narrowing the store.
@@ -303,40 +258,18 @@ class MatchTree {
                               (links & 0xFFFFu) | (replacement << 16), onRight));
   }
 
-  // Takes a descent on down alone, to the bottom or to a node that it replaces.
-  template <MatchUse kUse>
-  LZSS_ALWAYS_INLINE void Finish(Descent<kUse>& d) {
-    size_t node = d.p;
-    size_t next = d.next;
-    bool equal = false;
-    while (next != kNil) {
-      equal = d.Level(s_, node, next);
-      if (equal) break;
-    }
-    d.p = node;
-    d.next = next;
-    if (equal) {
-      Replace(d);
-    } else {
-      Attach(d);
-    }
+  // Whether the 18 bytes at `a` and `b` are equal.
+  static LZSS_ALWAYS_INLINE bool SameKey(const uint8_t* a, const uint8_t* b) {
+    uint16_t aLast;
+    uint16_t bLast;
+    std::memcpy(&aLast, a + 16, sizeof aLast);
+    std::memcpy(&bLast, b + 16, sizeof bLast);
+    return ((Load64(a) ^ Load64(b)) | (Load64(a + 8) ^ Load64(b + 8)) |
+            static_cast<uint64_t>(aLast ^ bLast)) == 0;
   }
 
-  // r hangs below the last node it met, on its side (which the last comparison gave).
-  template <MatchUse kUse>
-  LZSS_ALWAYS_INLINE void Attach(const Descent<kUse>& d) {
-    uint64_t difference;
-    const uint32_t shift = ChildOnKeySide(d.key, s_.ring + d.p, 0, 16, &difference);
-    StoreLinks(d.p, (s_.links[d.p] & ~(0xFFFFu << shift)) | (static_cast<uint32_t>(d.r) << shift));
-    s_.parent[d.r] = static_cast<uint16_t>(d.p);
-  }
-
-  // r's key equals p's in all 18 bytes: r takes p's place and p leaves the tree.
-  template <MatchUse kUse>
-  LZSS_ALWAYS_INLINE void Replace(Descent<kUse>& d) {
-    const auto r = static_cast<uint32_t>(d.r);
-    const auto p = static_cast<uint32_t>(d.p);
-    d.match = {kLookAhead, static_cast<int32_t>(p)};
+  // r takes p's place (links and parent) and p leaves the tree.
+  LZSS_ALWAYS_INLINE void TakePlace(uint32_t r, uint32_t p) {
     const uint32_t above = s_.parent[p];
     const uint32_t links = s_.links[p];
     s_.parent[r] = static_cast<uint16_t>(above);

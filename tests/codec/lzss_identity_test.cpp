@@ -155,6 +155,51 @@ TEST_P(RealFilePieces, EncodeAsTheReferenceDoes) {
 INSTANTIATE_TEST_SUITE_P(Machine, RealFilePieces, testing::ValuesIn(kRealFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Long repeats at one distance, broken now and then by a changed byte: the encoder follows a
+// repeat from one replaced node to the next, which must give the stream of a descent from the
+// root at every step, also where the earlier copy is leaving the ring (distances near 4078) and
+// where a repeat ends or starts again.
+struct RepeatCase {
+  const char* name;
+  int distance;
+};
+
+const RepeatCase kRepeatCases[] = {
+    {"OneByteRuns", 1},        {"TwoBytePeriod", 2},     {"ThreeBytePeriod", 3},
+    {"ShorterThanAKey", 17},   {"AKeyLong", 18},         {"LongerThanAKey", 19},
+    {"Far", 1000},             {"LastNodeBeforeTheWrite", 4077},
+    {"NodeBeingWritten", 4078}, {"NodeJustRemoved", 4079}, {"WholeRing", 4096},
+};
+
+class RepeatsAtOneDistance : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatsAtOneDistance, EncodeAsTheReferenceDoes) {
+  const int distance = GetParam().distance;
+  auto reference = std::make_unique<ReferenceEncoder>();
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    Random random(seed * 97 + static_cast<uint32_t>(distance));
+    std::vector<uint8_t> piece = MakeSample(SampleKind::kNoise, kLzssAreaSize, seed);
+    // From some point on each byte repeats the one `distance` before it, but for a changed byte
+    // every few hundred bytes (seldom for the first seeds, often for the last).
+    const size_t start = random.Below(static_cast<uint32_t>(distance) + 64);
+    for (size_t i = std::max<size_t>(start, static_cast<size_t>(distance)); i < piece.size();
+         ++i) {
+      piece[i] = random.Below(600 / seed) == 0 ? static_cast<uint8_t>(random.Next())
+                                               : piece[i - static_cast<size_t>(distance)];
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CheckSameAsReference(*reference, piece);
+    // The same repeat ending at every length near the end of a short piece.
+    for (size_t size = 30; size < 60; ++size) {
+      CheckSameAsReference(*reference, std::vector<uint8_t>(piece.end() - static_cast<ptrdiff_t>(size),
+                                                            piece.end()));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, RepeatsAtOneDistance, testing::ValuesIn(kRepeatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LzssIdentity, RandomMixturesEncodeAsTheReferenceDoes) {
   auto reference = std::make_unique<ReferenceEncoder>();
   Random random(4242);
