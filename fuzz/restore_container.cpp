@@ -12,50 +12,11 @@
 
 #include "codec/lzss.h"
 #include "codec/unpack_file.h"
-#include "files/slot_table.h"
+#include "fuzz/restore_sandbox.h"
 #include "platform/kernel/kernel.h"
-#include "platform/kernel/resources.h"
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
-#include "shell/program_state.h"
-#include "text/text_buffers.h"
 
 namespace {
-
-struct Program {
-  std::string root;
-  std::vector<uint8_t> plain = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
-  std::vector<uint8_t> packed = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
-};
-
-void CleanUp();
-
-Program& TheProgram() {
-  static Program* program = [] {
-    auto* made = new Program;
-    char pattern[] = "/tmp/tarvolk-restore-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    made->root = pattern;
-    setenv("QORWIN_DRIVES", ("c=" + made->root).c_str(), 1);
-    setenv("QORWIN_DISPLAY", "headless", 1);
-    setenv("QORWIN_BOX_LOG", "0", 1);
-    qorwin::testing::ResetDosNamespace();
-    tarvolk::ProgramInstance = qorwin::CreateProgramInstance(tarvolk::ProgramResources());
-    qorwin::LoadString(tarvolk::ProgramInstance, 2, tarvolk::CaptionText,
-                       tarvolk::kCaptionTextSize);
-    tarvolk::InitSlotTable();
-    std::atexit(CleanUp);
-    return made;
-  }();
-  return *program;
-}
-
-void CleanUp() {
-  const Program& program = TheProgram();
-  unlink((program.root + "/IN.QZ").c_str());
-  unlink((program.root + "/OUT.DAT").c_str());
-  rmdir(program.root.c_str());
-}
 
 uint32_t Get32(const uint8_t* at) {
   return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
@@ -87,7 +48,7 @@ void Check(bool condition, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Program& program = TheProgram();
+  tarvolk_fuzz::RestoreSandbox& program = tarvolk_fuzz::TheRestoreSandbox();
   const std::string container = program.root + "/IN.QZ";
   const std::string restored = program.root + "/OUT.DAT";
   FILE* file = std::fopen(container.c_str(), "wb");

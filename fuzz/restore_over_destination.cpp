@@ -2,16 +2,12 @@
 // input, that file is afterwards either replaced by a complete restored file (as long as the
 // header records, matching the check value where the header carries one) or exactly as it was,
 // and no temporary file is ever left behind.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,75 +15,22 @@
 
 #include "codec/check_value.h"
 #include "codec/container_format.h"
-#include "codec/lzss.h"
 #include "codec/unpack_file.h"
-#include "files/slot_table.h"
+#include "fuzz/restore_sandbox.h"
 #include "platform/kernel/kernel.h"
-#include "platform/kernel/resources.h"
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
-#include "shell/program_state.h"
-#include "text/text_buffers.h"
 
 namespace {
 
 const std::string kOlder = "the older file under the destination's name";
 
-struct Program {
-  std::string root;
-  std::vector<uint8_t> plain = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
-  std::vector<uint8_t> packed = std::vector<uint8_t>(tarvolk::kLzssAreaSize);
-};
-
-void CleanUp();
-
-Program& TheProgram() {
-  static Program* program = [] {
-    auto* made = new Program;
-    char pattern[] = "/tmp/tarvolk-restore-over-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    made->root = pattern;
-    setenv("QORWIN_DRIVES", ("c=" + made->root).c_str(), 1);
-    setenv("QORWIN_DISPLAY", "headless", 1);
-    setenv("QORWIN_BOX_LOG", "0", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    qorwin::testing::ResetDosNamespace();
-    tarvolk::ProgramInstance = qorwin::CreateProgramInstance(tarvolk::ProgramResources());
-    qorwin::LoadString(tarvolk::ProgramInstance, 2, tarvolk::CaptionText,
-                       tarvolk::kCaptionTextSize);
-    tarvolk::InitSlotTable();
-    std::atexit(CleanUp);
-    return made;
-  }();
-  return *program;
-}
-
-// Every name in the directory but the two files of the run.
+// The files in the directory but the two of the run.
 std::vector<std::string> Leftovers(const std::string& directory) {
   std::vector<std::string> names;
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != ".." && name != "IN.QZ" && name != "OUT.DAT" &&
-        name != "windows") {
-      names.push_back(name);
-    }
+  for (const std::string& name : tarvolk_fuzz::FilesIn(directory)) {
+    if (name != "IN.QZ" && name != "OUT.DAT") names.push_back(name);
   }
-  closedir(listing);
   return names;
-}
-
-void CleanUp() {
-  const Program& program = TheProgram();
-  for (const std::string& name : Leftovers(program.root)) unlink((program.root + "/" + name).c_str());
-  unlink((program.root + "/IN.QZ").c_str());
-  unlink((program.root + "/OUT.DAT").c_str());
-  std::string windows = program.root + "/windows";
-  rmdir((windows + "/system").c_str());
-  rmdir(windows.c_str());
-  rmdir(program.root.c_str());
 }
 
 void Check(bool condition, const char* what) {
@@ -112,7 +55,7 @@ void WriteAll(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Program& program = TheProgram();
+  tarvolk_fuzz::RestoreSandbox& program = tarvolk_fuzz::TheRestoreSandbox();
   const std::string container = program.root + "/IN.QZ";
   const std::string restored = program.root + "/OUT.DAT";
   WriteAll(container, data, size);
