@@ -214,7 +214,9 @@ const DamageCase kDamageCases[] = {
      Restored::kOriginal},
 };
 
-class DamagedContainer : public OperationTest, public ::testing::WithParamInterface<DamageCase> {
+// A good container of two pieces, a packed one and a stored one, made by the compress operation
+// from `original_`; each case damages a copy of it.
+class GoodContainerTest : public OperationTest {
  protected:
   void SetUp() override {
     OperationTest::SetUp();
@@ -230,13 +232,17 @@ class DamagedContainer : public OperationTest, public ::testing::WithParamInterf
     ASSERT_EQ(good_[layout_.second], kMethodStored);
   }
 
-  void Prepare();
-  void Check(int32_t result);
-
   const std::vector<uint8_t> kBefore = {'k', 'e', 'e', 'p'};
   std::vector<uint8_t> original_;
   std::vector<uint8_t> good_;
   Layout layout_;
+};
+
+class DamagedContainer : public GoodContainerTest,
+                         public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  void Prepare();
+  void Check(int32_t result);
 };
 
 // Writes the damaged container and an older file under the restore's destination name.
@@ -337,21 +343,8 @@ const CheckedCase kCheckedCases[] = {
      }},
 };
 
-class CheckedDamage : public OperationTest, public ::testing::WithParamInterface<CheckedCase> {
+class CheckedDamage : public GoodContainerTest, public ::testing::WithParamInterface<CheckedCase> {
  protected:
-  void SetUp() override {
-    OperationTest::SetUp();
-    original_ = TextBytes(kFirstPiece, 51);
-    const std::vector<uint8_t> noise = NoiseBytes(kSecondPiece, 52);
-    original_.insert(original_.end(), noise.begin(), noise.end());
-    WriteHostFile(Host("C:\\GOOD.DAT"), original_);
-    SetStamp(Host("C:\\GOOD.DAT"), Stamp{1994, 3, 15, 13, 45, 30});
-    ASSERT_GT(Pack("C:\\GOOD.DAT", "C:\\GOOD.QZ"), 0);
-    good_ = ReadHostFile(Host("C:\\GOOD.QZ"));
-    layout_.second = layout_.first + kChunkHeaderSize + Get32(good_, layout_.first + 2);
-    ASSERT_EQ(good_[layout_.first], kMethodLzss);
-    ASSERT_EQ(good_[layout_.second], kMethodStored);
-  }
   void Write(bool withMark) {
     std::vector<uint8_t> damaged = good_;
     GetParam().damage(damaged, layout_);
@@ -361,11 +354,6 @@ class CheckedDamage : public OperationTest, public ::testing::WithParamInterface
     WriteHostFile(Host(kRestored), kBefore);
     SetStamp(Host(kRestored), Stamp{1980, 1, 1, 0, 0, 0});
   }
-
-  const std::vector<uint8_t> kBefore = {'k', 'e', 'e', 'p'};
-  std::vector<uint8_t> original_;
-  std::vector<uint8_t> good_;
-  Layout layout_;
 };
 
 TEST_P(CheckedDamage, IsRefusedWhereTheWriterRecordedItsCheckValue) {
