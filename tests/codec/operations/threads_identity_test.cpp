@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,10 +21,11 @@ namespace {
 constexpr size_t kPiece = 65520;
 
 std::vector<uint8_t> FileStart(const char* path, size_t size) {
+  // Only the first `size` bytes are read: the test's own executable is tens of megabytes.
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (bytes.size() > size) bytes.resize(size);
+  std::vector<uint8_t> bytes(size);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
 }
 
