@@ -34,9 +34,14 @@ class Reopening : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    // Mapping the drives looks up the Windows directory, and on a slow machine a tick may have
+    // passed since it was made, so that its spelling was remembered: every test starts from a
+    // mapping that remembered nothing.
+    savedMargin_ = qorwin::testing::SetChangeTimeMargin(std::chrono::hours(1));
+    MapDrives(DefaultDrives());
     // With fine time stamps, a directory whose last change lies before the clock's present
     // tick can be told apart from any later change: names found there may be remembered.
-    savedMargin_ = qorwin::testing::SetChangeTimeMargin(std::chrono::nanoseconds(0));
+    qorwin::testing::SetChangeTimeMargin(std::chrono::nanoseconds(0));
     WriteHostFile("c/Work/data.txt", "first");
     WriteHostFile("c/Work/Deep/part.bin", "deep");
     WriteHostFile("c/" HYOU_UTF8 "/" HYOU_UTF8 ".txt", "hyou");
