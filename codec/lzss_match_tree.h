@@ -2,10 +2,11 @@
 // the 18-byte key that starts at each position. Inserting a position finds its longest match on
 // the way down; a key equal in all 18 bytes to a node's takes that node's place.
 //
-// A descent is one long chain of dependent reads, one node after the other. Each level compares
-// all 17 bytes of the key at once: the child is chosen by the borrow of one subtraction of
-// 17-byte numbers (node minus key, first byte most significant), with no branch on how many bytes
-// are equal. The match's length, the number of equal leading bytes from one 16-byte compare, and
+// A descent is one long chain of dependent reads, one node after the other, and its time is that
+// chain's: every cycle taken out of one level is about 4% of the encoder's time. Each level
+// compares bytes 1 to 16 of the key at once: the child is chosen by the borrow of one subtraction
+// of 16-byte numbers (node minus key, first byte most significant), with no branch on how many
+// bytes are equal; byte 17 is looked at only when those 16 are. The match's length, the number of equal leading bytes from one 16-byte compare, and
 // the longest match so far are kept beside the chain, by selection, and only where the caller
 // takes the match. (Two descents into different trees side by side in one loop were measured:
 // on real files they ran no faster than one after the other, and cost code and bookkeeping.)
@@ -98,36 +99,41 @@ LZSS_ALWAYS_INLINE int32_t EqualLeadingBytes(const Key& key, const uint8_t* at) 
 #endif
 }
 
-// Bytes 1 to 17 of the node at `node` against the key's: chooses `right` when the key is the
-// greater (node minus key borrows), `left` otherwise, gives in `*difference` a value that is 0
-// exactly when the bytes are all equal and in `*onRight` all ones where the key is the greater,
-// 0 otherwise.
-LZSS_ALWAYS_INLINE size_t ChildOnKeySide(const Key& key, const uint8_t* node, size_t left,
-                                         size_t right, uint64_t* difference, uint64_t* onRight) {
-  uint64_t high = Ordered(Load64(node + 1));
-  uint64_t low = Ordered(Load64(node + 9));
-  uint64_t last = node[17];
+// Bytes 1 to 16 of node `node` against the key's: chooses `right` when the key is the greater
+// (node minus key borrows), `left` otherwise, gives in `*difference` a value that is 0 exactly
+// when the 16 bytes are all equal and in `*onRight` all ones where the key is the greater, 0
+// otherwise. Byte 17 is left to the caller: it decides only when the 16 bytes are equal, which
+// is rare, and keeping it out of the subtraction shortens every level's chain by one step.
+LZSS_ALWAYS_INLINE size_t ChildOnKeySide(const Key& key, const uint8_t* ring, size_t node,
+                                         size_t left, size_t right, uint64_t* difference,
+                                         uint64_t* onRight) {
 #if defined(__x86_64__) && defined(__GNUC__)
+  uint64_t high;
+  uint64_t low;
   // One subtraction whose borrow chooses at once: the compiler neither chains the borrow through
-  // the words nor keeps the flag for a conditional move.
-  asm("subq %[keyLast], %[last]\n\t"
-      "sbbq %[keyLow], %[low]\n\t"
+  // the words nor keeps the flag for a conditional move. The loads address the ring by base and
+  // index themselves: an address computed first would add a step to the chain of every level.
+  asm("movq 1(%[ring],%[node]), %[high]\n\t"
+      "movq 9(%[ring],%[node]), %[low]\n\t"
+      "bswapq %[high]\n\t"
+      "bswapq %[low]\n\t"
+      "subq %[keyLow], %[low]\n\t"
       "sbbq %[keyHigh], %[high]\n\t"
       "cmovbq %[right], %[left]\n\t"
       "sbbq %[onRight], %[onRight]"
-      : [high] "+r"(high), [low] "+r"(low), [last] "+r"(last), [left] "+r"(left),
-        [onRight] "=r"(*onRight)
-      : [keyHigh] "rm"(key.high), [keyLow] "rm"(key.low), [keyLast] "rm"(key.last),
+      : [high] "=&r"(high), [low] "=&r"(low), [left] "+r"(left), [onRight] "=r"(*onRight)
+      : [ring] "r"(ring), [node] "r"(node), [keyHigh] "rm"(key.high), [keyLow] "rm"(key.low),
         [right] "r"(right)
       : "cc");
-  // The three differences are 0 exactly when the bytes are equal: with byte 17 equal nothing was
-  // borrowed into the words.
-  *difference = high | low | last;
+  // Both differences are 0 exactly when the bytes are equal: with bytes 9 to 16 equal nothing
+  // was borrowed into the first word.
+  *difference = high | low;
   return left;
 #else
-  const bool borrow =
-      high != key.high ? high < key.high : low != key.low ? low < key.low : last < key.last;
-  *difference = (high ^ key.high) | (low ^ key.low) | (last ^ key.last);
+  const uint64_t high = Ordered(Load64(ring + node + 1));
+  const uint64_t low = Ordered(Load64(ring + node + 9));
+  const bool borrow = high != key.high ? high < key.high : low < key.low;
+  *difference = (high ^ key.high) | (low ^ key.low);
   *onRight = 0u - static_cast<uint64_t>(borrow);
   return borrow ? right : left;
 #endif
@@ -169,11 +175,17 @@ class MatchTree {
       node = next;
       links = s_.links[node];
       uint64_t difference;
-      next = ChildOnKeySide(key, s_.ring + node, links & 0xFFFFu, links >> 16, &difference,
+      next = ChildOnKeySide(key, s_.ring, node, links & 0xFFFFu, links >> 16, &difference,
                             &onRight);
       if (difference == 0) [[unlikely]] {
-        TakePlace(static_cast<uint32_t>(r), static_cast<uint32_t>(node));
-        return {kLookAhead, static_cast<int32_t>(node)};
+        // Bytes 1 to 16 are equal: byte 17 decides, and where it is equal too, r replaces node.
+        const uint64_t last = s_.ring[node + kLookAhead - 1];
+        if (last == key.last) {
+          TakePlace(static_cast<uint32_t>(r), static_cast<uint32_t>(node));
+          return {kLookAhead, static_cast<int32_t>(node)};
+        }
+        onRight = last < key.last ? ~uint64_t{0} : 0;
+        next = last < key.last ? links >> 16 : links & 0xFFFFu;
       }
       if constexpr (kUse == MatchUse::kTaken) {
         // Only a strictly longer match replaces the one found nearer the root.
