@@ -1,9 +1,9 @@
 // The encoder. Every input byte causes the same tree work whatever is coded: the oldest position
 // leaves its tree, the byte enters the ring and the next position is inserted. Only the match
 // found by an insertion decides what is coded, and only where the coding stands: the positions
-// inside a coded match are inserted without the match's bookkeeping, and inside a repeat of 18
-// bytes or more a position takes the place of the node after the one its predecessor replaced
-// without a descent.
+// inside a coded match are inserted without the match's bookkeeping, two at a time where their
+// trees allow it (see MatchTree::InsertTwo), and inside a repeat of 18 bytes or more a position
+// takes the place of the node after the one its predecessor replaced without a descent.
 #include <cstring>
 
 #include "codec/lzss.h"
@@ -30,12 +30,7 @@ class TreeSteps {
   // Does the next step and gives its insertion's match (only with MatchUse::kTaken).
   template <MatchUse kUse>
   LZSS_ALWAYS_INLINE Match Step() {
-    tree_.Remove(s_);
-    if (inputIndex_ < inputLength_) {
-      StoreRingByte(storage_, s_, input_[inputIndex_++]);
-    }
-    s_ = (s_ + 1) & kRingMask;
-    r_ = (r_ + 1) & kRingMask;
+    StartStep();
     // Inside a repeat of 18 bytes or more the key is most often the follower's.
     if (follower_ != kNil && tree_.TakePlaceIfSameKey(r_, follower_)) {
       return Followed(Match{kLookAhead, follower_});
@@ -43,7 +38,33 @@ class TreeSteps {
     return Followed(tree_.Insert<kUse>(r_));
   }
 
+  // Does the next `count` steps, none of whose matches is taken: two at a time where their
+  // insertions need not wait for each other.
+  LZSS_ALWAYS_INLINE void IgnoredSteps(int32_t count) {
+    while (count >= 2 && follower_ == kNil &&
+           tree_.CanInsertTwo((r_ + 1) & kRingMask, (r_ + 2) & kRingMask, (s_ + 1) & kRingMask)) {
+      // The second removal and store may come before the first insertion: the first key ends
+      // just before the stored position.
+      StartStep();
+      const int32_t first = r_;
+      StartStep();
+      Followed(tree_.InsertTwo(first, r_));
+      count -= 2;
+    }
+    for (; count > 0; --count) Step<MatchUse::kIgnored>();
+  }
+
  private:
+  // The start of a step: s leaves its tree, the next byte (if any) takes its place, s and r move.
+  LZSS_ALWAYS_INLINE void StartStep() {
+    tree_.Remove(s_);
+    if (inputIndex_ < inputLength_) {
+      StoreRingByte(storage_, s_, input_[inputIndex_++]);
+    }
+    s_ = (s_ + 1) & kRingMask;
+    r_ = (r_ + 1) & kRingMask;
+  }
+
   // Notes the follower of an insertion's match: the node after the one that the insertion
   // replaced, whose key the next position's key equals when the repeat goes on. NIL when the
   // insertion replaced nothing (only a replacement gives a match of 18).
@@ -154,7 +175,7 @@ int32_t EncodeWithCapacity(Storage& storage, const uint8_t* input, uint8_t* outp
     t += match.length;
     if (t >= inputLength) break;
     // The positions inside the match only enter the trees; the next one's match is taken.
-    for (int32_t i = 1; i < match.length; ++i) steps.Step<MatchUse::kIgnored>();
+    steps.IgnoredSteps(match.length - 1);
     match = steps.Step<MatchUse::kTaken>();
   }
   return groups.Finish();

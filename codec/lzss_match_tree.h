@@ -8,9 +8,9 @@
 // of 16-byte numbers (node minus key, first byte most significant), with no branch on how many
 // bytes are equal; byte 17 is looked at only when those 16 are. The match's length, the number of
 // equal leading bytes from one 16-byte compare, and the longest match so far are kept beside the
-// chain, by selection, and only where the caller takes the match. (Two descents into different
-// trees side by side in one loop were measured: on real files they ran no faster than one after the
-// other, and cost code and bookkeeping.)
+// chain, by selection, and only where the caller takes the match. Two insertions whose matches are
+// not taken and whose trees differ may descend side by side in one loop (InsertTwo): with the
+// levels this short, each chain fills the other's waits.
 #pragma once
 
 #include <bit>
@@ -152,50 +152,66 @@ class MatchTree {
     const Key key(s_.ring + r);
     const size_t root = kRootBase + s_.ring[r + kLookAhead - 1];
     s_.links[r] = BothNil();
-    size_t next = s_.links[root] >> 16;
-    if (next == kNil) {
-      // An empty tree: r becomes its root's right child.
-      StoreLinks(root, (s_.links[root] & 0xFFFFu) | (static_cast<uint32_t>(r) << 16));
-      s_.parent[r] = static_cast<uint16_t>(root);
-      return {};
+    // A root is met as a node that every key is greater than: its child is its right one.
+    const uint32_t rootLinks = s_.links[root];
+    return Descend<kUse>(key, static_cast<uint32_t>(r), root, rootLinks, rootLinks >> 16,
+                         ~uint64_t{0});
+  }
+
+  // Whether the insertion of position `a`, the removal of position `removed` and the insertion of
+  // position `b`, in this order, may be done as the removal and then both insertions side by
+  // side (InsertTwo): a's and b's keys begin with different bytes, so that their trees share no
+  // node, and `removed` is not in a's tree, so that a's insertion meets the same tree either way.
+  bool CanInsertTwo(int32_t a, int32_t b, int32_t removed) const {
+    const uint8_t aTree = RingByte(s_, a);
+    return RingByte(s_, b) != aTree &&
+           (s_.parent[SlotOf(removed)] == kNil || RingByte(s_, removed) != aTree);
+  }
+
+  // Inserts positions `a` and `b` (see CanInsertTwo) as Insert<MatchUse::kIgnored> would, one
+  // after the other, but with both descents in one loop, so that each one's chain of reads runs
+  // while the other's waits. Gives b's match, which is one only where b replaced a node.
+  LZSS_ALWAYS_INLINE Match InsertTwo(int32_t a, int32_t b) {
+    const auto slotA = static_cast<uint32_t>(SlotOf(a));
+    const auto slotB = static_cast<uint32_t>(SlotOf(b));
+    const Key keyA(s_.ring + slotA);
+    const Key keyB(s_.ring + slotB);
+    size_t nodeA = kRootBase + s_.ring[slotA + kLookAhead - 1];
+    size_t nodeB = kRootBase + s_.ring[slotB + kLookAhead - 1];
+    s_.links[slotA] = BothNil();
+    s_.links[slotB] = BothNil();
+    uint32_t linksA = s_.links[nodeA];
+    uint32_t linksB = s_.links[nodeB];
+    size_t nextA = linksA >> 16;
+    size_t nextB = linksB >> 16;
+    uint64_t onRightA = ~uint64_t{0};
+    uint64_t onRightB = ~uint64_t{0};
+    // NIL is the only value with bit 12 set: the loop ends as soon as one descent is at the
+    // bottom, and the other goes on alone.
+    while (((nextA | nextB) & kNil) == 0) {
+      const uint32_t levelLinksA = s_.links[nextA];
+      const uint32_t levelLinksB = s_.links[nextB];
+      uint64_t differenceA;
+      uint64_t differenceB;
+      uint64_t levelOnRightA;
+      uint64_t levelOnRightB;
+      const size_t childA = ChildOnKeySide(keyA, s_.ring, nextA, levelLinksA & 0xFFFFu,
+                                           levelLinksA >> 16, &differenceA, &levelOnRightA);
+      const size_t childB = ChildOnKeySide(keyB, s_.ring, nextB, levelLinksB & 0xFFFFu,
+                                           levelLinksB >> 16, &differenceB, &levelOnRightB);
+      // Bytes 1 to 16 equal in either: Descend does that level again, with byte 17.
+      if ((differenceA == 0) | (differenceB == 0)) [[unlikely]] break;
+      nodeA = nextA;
+      linksA = levelLinksA;
+      nextA = childA;
+      onRightA = levelOnRightA;
+      nodeB = nextB;
+      linksB = levelLinksB;
+      nextB = childB;
+      onRightB = levelOnRightB;
     }
-    size_t node;
-    uint32_t links;
-    uint64_t onRight;
-    // The longest match so far less one (bytes 1 to 16 equal), and its node.
-    int32_t longest = -1;
-    size_t longestAt = 0;
-    do {
-      node = next;
-      links = s_.links[node];
-      uint64_t difference;
-      next = ChildOnKeySide(key, s_.ring, node, links & 0xFFFFu, links >> 16, &difference,
-                            &onRight);
-      if (difference == 0) [[unlikely]] {
-        // Bytes 1 to 16 are equal: byte 17 decides, and where it is equal too, r replaces node.
-        const uint64_t last = s_.ring[node];
-        if (last == key.last) {
-          TakePlace(static_cast<uint32_t>(r), static_cast<uint32_t>(node));
-          return {kLookAhead, PositionOf(static_cast<int32_t>(node))};
-        }
-        onRight = last < key.last ? ~uint64_t{0} : 0;
-        next = last < key.last ? links >> 16 : links & 0xFFFFu;
-      }
-      if constexpr (kUse == MatchUse::kTaken) {
-        // Only a strictly longer match replaces the one found nearer the root.
-        const int32_t equal = EqualLeadingBytes(key, s_.ring + node + 1);
-        longestAt = equal > longest ? node : longestAt;
-        longest = equal > longest ? equal : longest;
-      }
-    } while (next != kNil);
-    // r hangs below the last node it met, on the side its last comparison gave.
-    const auto shift = static_cast<uint32_t>(onRight & 16);
-    StoreLinks(node, (links & ~(0xFFFFu << shift)) | (static_cast<uint32_t>(r) << shift));
-    s_.parent[r] = static_cast<uint16_t>(node);
-    if constexpr (kUse == MatchUse::kTaken) {
-      return {longest + 1, PositionOf(static_cast<int32_t>(longestAt))};
-    }
-    return {};
+    Descend<MatchUse::kIgnored>(keyA, slotA, nodeA, linksA, nextA, onRightA);
+    return Descend<MatchUse::kIgnored>(keyB, slotB, nodeB, linksB, nextB, onRightB);
   }
 
   // Where the key at ring position `rPosition` (slot r) equals the key at `pPosition` (slot p) in
@@ -277,6 +293,50 @@ class MatchTree {
     std::memcpy(&bLast, b + 16, sizeof bLast);
     return ((Load64(a) ^ Load64(b)) | (Load64(a + 8) ^ Load64(b + 8)) |
             static_cast<uint64_t>(aLast ^ bLast)) == 0;
+  }
+
+  // The rest of the insertion of slot r (whose key is `key`, its links already NIL) below `node`,
+  // a node or a root: `links` are node's, `next` its child on the key's side and `onRight` all
+  // ones where that is the right one. Gives the match as Insert does; the match's bookkeeping
+  // covers only the nodes below `node`.
+  template <MatchUse kUse>
+  LZSS_ALWAYS_INLINE Match Descend(const Key& key, uint32_t r, size_t node, uint32_t links,
+                                   size_t next, uint64_t onRight) {
+    // The longest match so far less one (bytes 1 to 16 equal), and its node.
+    int32_t longest = -1;
+    size_t longestAt = 0;
+    while (next != kNil) {
+      node = next;
+      links = s_.links[node];
+      uint64_t difference;
+      next = ChildOnKeySide(key, s_.ring, node, links & 0xFFFFu, links >> 16, &difference,
+                            &onRight);
+      if (difference == 0) [[unlikely]] {
+        // Bytes 1 to 16 are equal: byte 17 decides, and where it is equal too, r replaces node.
+        const uint64_t last = s_.ring[node];
+        if (last == key.last) {
+          TakePlace(r, static_cast<uint32_t>(node));
+          return {kLookAhead, PositionOf(static_cast<int32_t>(node))};
+        }
+        onRight = last < key.last ? ~uint64_t{0} : 0;
+        next = last < key.last ? links >> 16 : links & 0xFFFFu;
+      }
+      if constexpr (kUse == MatchUse::kTaken) {
+        // Only a strictly longer match replaces the one found nearer the root.
+        const int32_t equal = EqualLeadingBytes(key, s_.ring + node + 1);
+        longestAt = equal > longest ? node : longestAt;
+        longest = equal > longest ? equal : longest;
+      }
+    }
+    // r hangs below the last node it met, on the side its last comparison gave.
+    const auto shift = static_cast<uint32_t>(onRight & 16);
+    StoreLinks(node, (links & ~(0xFFFFu << shift)) | (r << shift));
+    s_.parent[r] = static_cast<uint16_t>(node);
+    if constexpr (kUse == MatchUse::kTaken) {
+      // {0, ...} where the tree was empty.
+      return {longest + 1, PositionOf(static_cast<int32_t>(longestAt))};
+    }
+    return {};
   }
 
   // r takes p's place (links and parent) and p leaves the tree.

@@ -42,6 +42,11 @@ struct Storage {
   alignas(64) uint16_t parent[kParentCount];  // entry 4096 takes harmless writes for a NIL child
 };
 
+// The byte at ring position `position` (0 to 4112).
+inline uint8_t RingByte(const Storage& storage, int32_t position) {
+  return storage.ring[kRingStorageSize - 1 - position];
+}
+
 // Stores byte `c` at ring position `position` (0 to 4095), and in the mirrored tail.
 inline void StoreRingByte(Storage& storage, int32_t position, uint8_t c) {
   storage.ring[kRingStorageSize - 1 - position] = c;
