@@ -41,20 +41,48 @@ class TreeSteps {
   // Does the next `count` steps, none of whose matches is taken: two at a time where their
   // insertions need not wait for each other.
   LZSS_ALWAYS_INLINE void IgnoredSteps(int32_t count) {
-    while (count >= 2 && follower_ == kNil &&
-           tree_.CanInsertTwo((r_ + 1) & kRingMask, (r_ + 2) & kRingMask, (s_ + 1) & kRingMask)) {
+    if (count > 0 && aheadDone_) {
+      // The first of them was done with the last taken step.
+      aheadDone_ = false;
+      --count;
+    }
+    while (count >= 2 && follower_ == kNil && CanPair()) {
       // The second removal and store may come before the first insertion: the first key ends
       // just before the stored position.
       StartStep();
       const int32_t first = r_;
       StartStep();
-      Followed(tree_.InsertTwo(first, r_));
+      Match firstMatch;
+      Followed(tree_.InsertTwo<MatchUse::kIgnored>(first, r_, &firstMatch));
       count -= 2;
     }
     for (; count > 0; --count) Step<MatchUse::kIgnored>();
   }
 
+  // Does the next step and gives its match, which is taken. Where the step after it can go side
+  // by side, does that one too, with the match's bookkeeping, and keeps its match for whichever
+  // call comes next: the step after a literal is taken, the one after a match's first byte not.
+  LZSS_ALWAYS_INLINE Match TakenStep() {
+    if (aheadDone_) {
+      aheadDone_ = false;
+      return ahead_;
+    }
+    if (follower_ != kNil || !CanPair()) return Step<MatchUse::kTaken>();
+    StartStep();
+    const int32_t first = r_;
+    StartStep();
+    Match firstMatch;
+    ahead_ = Followed(tree_.InsertTwo<MatchUse::kTaken>(first, r_, &firstMatch));
+    aheadDone_ = true;
+    return firstMatch;
+  }
+
  private:
+  // Whether the next two steps may go side by side (see MatchTree::CanInsertTwo).
+  LZSS_ALWAYS_INLINE bool CanPair() const {
+    return tree_.CanInsertTwo((r_ + 1) & kRingMask, (r_ + 2) & kRingMask, (s_ + 1) & kRingMask);
+  }
+
   // The start of a step: s leaves its tree, the next byte (if any) takes its place, s and r move.
   LZSS_ALWAYS_INLINE void StartStep() {
     tree_.Remove(s_);
@@ -81,6 +109,9 @@ class TreeSteps {
   int32_t s_ = 0;
   int32_t r_ = kFirstWritePosition;
   int32_t follower_ = kNil;
+  // Whether the step after the last taken one is done already, and its match.
+  bool aheadDone_ = false;
+  Match ahead_;
 };
 
 // The groups of the stream: a flag byte and up to eight items, written out whole while they fit
@@ -176,7 +207,7 @@ int32_t EncodeWithCapacity(Storage& storage, const uint8_t* input, uint8_t* outp
     if (t >= inputLength) break;
     // The positions inside the match only enter the trees; the next one's match is taken.
     steps.IgnoredSteps(match.length - 1);
-    match = steps.Step<MatchUse::kTaken>();
+    match = steps.TakenStep();
   }
   return groups.Finish();
 }

@@ -168,10 +168,11 @@ class MatchTree {
            (s_.parent[SlotOf(removed)] == kNil || RingByte(s_, removed) != aTree);
   }
 
-  // Inserts positions `a` and `b` (see CanInsertTwo) as Insert<MatchUse::kIgnored> would, one
-  // after the other, but with both descents in one loop, so that each one's chain of reads runs
-  // while the other's waits. Gives b's match, which is one only where b replaced a node.
-  LZSS_ALWAYS_INLINE Match InsertTwo(int32_t a, int32_t b) {
+  // Inserts positions `a` and `b` (see CanInsertTwo) as Insert<kUse> would, one after the other,
+  // but with both descents in one loop, so that each one's chain of reads runs while the other's
+  // waits. Gives b's match and sets `*aMatch` to a's.
+  template <MatchUse kUse>
+  LZSS_ALWAYS_INLINE Match InsertTwo(int32_t a, int32_t b, Match* aMatch) {
     const auto slotA = static_cast<uint32_t>(SlotOf(a));
     const auto slotB = static_cast<uint32_t>(SlotOf(b));
     const Key keyA(s_.ring + slotA);
@@ -186,6 +187,11 @@ class MatchTree {
     size_t nextB = linksB >> 16;
     uint64_t onRightA = ~uint64_t{0};
     uint64_t onRightB = ~uint64_t{0};
+    // The longest matches so far less one, and their nodes.
+    int32_t longestA = -1;
+    int32_t longestB = -1;
+    size_t longestAtA = 0;
+    size_t longestAtB = 0;
     // NIL is the only value with bit 12 set: the loop ends as soon as one descent is at the
     // bottom, and the other goes on alone.
     while (((nextA | nextB) & kNil) == 0) {
@@ -209,9 +215,13 @@ class MatchTree {
       linksB = levelLinksB;
       nextB = childB;
       onRightB = levelOnRightB;
+      if constexpr (kUse == MatchUse::kTaken) {
+        KeepLongest(keyA, nodeA, &longestA, &longestAtA);
+        KeepLongest(keyB, nodeB, &longestB, &longestAtB);
+      }
     }
-    Descend<MatchUse::kIgnored>(keyA, slotA, nodeA, linksA, nextA, onRightA);
-    return Descend<MatchUse::kIgnored>(keyB, slotB, nodeB, linksB, nextB, onRightB);
+    *aMatch = Descend<kUse>(keyA, slotA, nodeA, linksA, nextA, onRightA, longestA, longestAtA);
+    return Descend<kUse>(keyB, slotB, nodeB, linksB, nextB, onRightB, longestB, longestAtB);
   }
 
   // Where the key at ring position `rPosition` (slot r) equals the key at `pPosition` (slot p) in
@@ -295,16 +305,24 @@ class MatchTree {
             static_cast<uint64_t>(aLast ^ bLast)) == 0;
   }
 
+  // Where node `node` matches the key in more bytes than the longest match so far (`*longest`
+  // less one, bytes 1 to 16 equal, at `*longestAt`), it becomes that match: only a strictly
+  // longer match replaces the one found nearer the root.
+  LZSS_ALWAYS_INLINE void KeepLongest(const Key& key, size_t node, int32_t* longest,
+                                      size_t* longestAt) const {
+    const int32_t equal = EqualLeadingBytes(key, s_.ring + node + 1);
+    *longestAt = equal > *longest ? node : *longestAt;
+    *longest = equal > *longest ? equal : *longest;
+  }
+
   // The rest of the insertion of slot r (whose key is `key`, its links already NIL) below `node`,
   // a node or a root: `links` are node's, `next` its child on the key's side and `onRight` all
-  // ones where that is the right one. Gives the match as Insert does; the match's bookkeeping
-  // covers only the nodes below `node`.
+  // ones where that is the right one; `longest` and `longestAt` the longest match above (see
+  // KeepLongest). Gives the match as Insert does.
   template <MatchUse kUse>
   LZSS_ALWAYS_INLINE Match Descend(const Key& key, uint32_t r, size_t node, uint32_t links,
-                                   size_t next, uint64_t onRight) {
-    // The longest match so far less one (bytes 1 to 16 equal), and its node.
-    int32_t longest = -1;
-    size_t longestAt = 0;
+                                   size_t next, uint64_t onRight, int32_t longest = -1,
+                                   size_t longestAt = 0) {
     while (next != kNil) {
       node = next;
       links = s_.links[node];
@@ -321,12 +339,7 @@ class MatchTree {
         onRight = last < key.last ? ~uint64_t{0} : 0;
         next = last < key.last ? links >> 16 : links & 0xFFFFu;
       }
-      if constexpr (kUse == MatchUse::kTaken) {
-        // Only a strictly longer match replaces the one found nearer the root.
-        const int32_t equal = EqualLeadingBytes(key, s_.ring + node + 1);
-        longestAt = equal > longest ? node : longestAt;
-        longest = equal > longest ? equal : longest;
-      }
+      if constexpr (kUse == MatchUse::kTaken) KeepLongest(key, node, &longest, &longestAt);
     }
     // r hangs below the last node it met, on the side its last comparison gave.
     const auto shift = static_cast<uint32_t>(onRight & 16);
