@@ -1,9 +1,9 @@
 // The encoder. Every input byte causes the same tree work whatever is coded: the oldest position
 // leaves its tree, the byte enters the ring and the next position is inserted. Only the match
 // found by an insertion decides what is coded, and only where the coding stands: the positions
-// inside a coded match are inserted without the match's bookkeeping, and inside a repeat of 18
-// bytes or more a position takes the place of the node after the one its predecessor replaced
-// without a descent.
+// inside a coded match are inserted without the match's bookkeeping, two at a time where their
+// trees allow it (see MatchTree::InsertTwo), and inside a repeat of 18 bytes or more a position
+// takes the place of the node after the one its predecessor replaced without a descent.
 #include <cstring>
 
 #include "codec/lzss.h"
@@ -30,12 +30,7 @@ class TreeSteps {
   // Does the next step and gives its insertion's match (only with MatchUse::kTaken).
   template <MatchUse kUse>
   LZSS_ALWAYS_INLINE Match Step() {
-    tree_.Remove(s_);
-    if (inputIndex_ < inputLength_) {
-      StoreRingByte(storage_, s_, input_[inputIndex_++]);
-    }
-    s_ = (s_ + 1) & kRingMask;
-    r_ = (r_ + 1) & kRingMask;
+    StartStep();
     // Inside a repeat of 18 bytes or more the key is most often the follower's.
     if (follower_ != kNil && tree_.TakePlaceIfSameKey(r_, follower_)) {
       return Followed(Match{kLookAhead, follower_});
@@ -43,7 +38,61 @@ class TreeSteps {
     return Followed(tree_.Insert<kUse>(r_));
   }
 
+  // Does the next `count` steps, none of whose matches is taken: two at a time where their
+  // insertions need not wait for each other.
+  LZSS_ALWAYS_INLINE void IgnoredSteps(int32_t count) {
+    if (count > 0 && aheadDone_) {
+      // The first of them was done with the last taken step.
+      aheadDone_ = false;
+      --count;
+    }
+    while (count >= 2 && follower_ == kNil && CanPair()) {
+      // The second removal and store may come before the first insertion: the first key ends
+      // just before the stored position.
+      StartStep();
+      const int32_t first = r_;
+      StartStep();
+      Match firstMatch;
+      Followed(tree_.InsertTwo<MatchUse::kIgnored>(first, r_, &firstMatch));
+      count -= 2;
+    }
+    for (; count > 0; --count) Step<MatchUse::kIgnored>();
+  }
+
+  // Does the next step and gives its match, which is taken. Where the step after it can go side
+  // by side, does that one too, with the match's bookkeeping, and keeps its match for whichever
+  // call comes next: the step after a literal is taken, the one after a match's first byte not.
+  LZSS_ALWAYS_INLINE Match TakenStep() {
+    if (aheadDone_) {
+      aheadDone_ = false;
+      return ahead_;
+    }
+    if (follower_ != kNil || !CanPair()) return Step<MatchUse::kTaken>();
+    StartStep();
+    const int32_t first = r_;
+    StartStep();
+    Match firstMatch;
+    ahead_ = Followed(tree_.InsertTwo<MatchUse::kTaken>(first, r_, &firstMatch));
+    aheadDone_ = true;
+    return firstMatch;
+  }
+
  private:
+  // Whether the next two steps may go side by side (see MatchTree::CanInsertTwo).
+  LZSS_ALWAYS_INLINE bool CanPair() const {
+    return tree_.CanInsertTwo((r_ + 1) & kRingMask, (r_ + 2) & kRingMask, (s_ + 1) & kRingMask);
+  }
+
+  // The start of a step: s leaves its tree, the next byte (if any) takes its place, s and r move.
+  LZSS_ALWAYS_INLINE void StartStep() {
+    tree_.Remove(s_);
+    if (inputIndex_ < inputLength_) {
+      StoreRingByte(storage_, s_, input_[inputIndex_++]);
+    }
+    s_ = (s_ + 1) & kRingMask;
+    r_ = (r_ + 1) & kRingMask;
+  }
+
   // Notes the follower of an insertion's match: the node after the one that the insertion
   // replaced, whose key the next position's key equals when the repeat goes on. NIL when the
   // insertion replaced nothing (only a replacement gives a match of 18).
@@ -60,6 +109,9 @@ class TreeSteps {
   int32_t s_ = 0;
   int32_t r_ = kFirstWritePosition;
   int32_t follower_ = kNil;
+  // Whether the step after the last taken one is done already, and its match.
+  bool aheadDone_ = false;
+  Match ahead_;
 };
 
 // The groups of the stream: a flag byte and up to eight items, written out whole while they fit
@@ -154,8 +206,8 @@ int32_t EncodeWithCapacity(Storage& storage, const uint8_t* input, uint8_t* outp
     t += match.length;
     if (t >= inputLength) break;
     // The positions inside the match only enter the trees; the next one's match is taken.
-    for (int32_t i = 1; i < match.length; ++i) steps.Step<MatchUse::kIgnored>();
-    match = steps.Step<MatchUse::kTaken>();
+    steps.IgnoredSteps(match.length - 1);
+    match = steps.TakenStep();
   }
   return groups.Finish();
 }
