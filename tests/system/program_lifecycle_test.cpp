@@ -212,21 +212,10 @@ std::optional<std::string> OutputThroughPipe(const fs::path& executable,
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-  std::vector<std::string> argumentCopies = {executable.string()};
-  argumentCopies.insert(argumentCopies.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& argument : argumentCopies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environmentCopies(environment);
-  std::vector<char*> envp;
-  for (std::string& entry : environmentCopies) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const pid_t pid = SpawnWithActions(executable, arguments, environment, actions);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
-  if (spawned != 0) {
+  if (pid < 0) {
     close(pipeEnds[0]);
     return std::nullopt;
   }

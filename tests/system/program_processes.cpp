@@ -70,6 +70,25 @@ fs::path BuiltExecutable(const std::string& relativePath) {
   return fs::path(binaryDir != nullptr ? binaryDir : ".") / relativePath;
 }
 
+pid_t SpawnWithActions(const fs::path& executable, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment,
+                       const posix_spawn_file_actions_t& actions) {
+  std::string program = executable.string();
+  std::vector<std::string> argumentCopies(arguments);
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : argumentCopies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environmentCopies(environment);
+  std::vector<char*> envp;
+  for (std::string& entry : environmentCopies) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+    return -1;
+  }
+  return pid;
+}
+
 pid_t Spawn(const fs::path& executable, const std::vector<std::string>& arguments,
             const std::vector<std::string>& environment, const fs::path& outFile,
             const fs::path& errFile) {
@@ -80,20 +99,7 @@ pid_t Spawn(const fs::path& executable, const std::vector<std::string>& argument
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.empty() ? "/dev/null" : errFile.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  std::string program = executable.string();
-  argv.push_back(program.data());
-  std::vector<std::string> argumentCopies(arguments);
-  for (std::string& argument : argumentCopies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environmentCopies(environment);
-  std::vector<char*> envp;
-  for (std::string& entry : environmentCopies) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-    pid = -1;
-  }
+  const pid_t pid = SpawnWithActions(executable, arguments, environment, actions);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }

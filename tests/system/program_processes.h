@@ -2,6 +2,7 @@
 // directory, drives, data home under one temporary directory) and qorsend runs against it.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -41,6 +42,13 @@ class World {
 };
 
 std::filesystem::path BuiltExecutable(const std::string& relativePath);
+
+// Starts `executable` with `arguments` and `environment` and the descriptors `actions` set up;
+// gives its process ID, or -1 when it could not be started.
+pid_t SpawnWithActions(const std::filesystem::path& executable,
+                       const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment,
+                       const posix_spawn_file_actions_t& actions);
 
 // Starts `executable` with `arguments` and `environment`; standard output and error go to the
 // files given (or are discarded when empty).
