@@ -111,14 +111,14 @@ int32_t BeginContainer(qorwin::HWND window, const char* source, const char* dest
   return 1;
 }
 
-int32_t ReadSourcePiece(const PackFiles& files, uint8_t* input) {
-  const qorwin::UINT read =
-      ReadSlot(files.source, input, static_cast<qorwin::UINT>(kLzssAreaSize));
-  return read == kSlotTransferError ? -1 : static_cast<int32_t>(read);
-}
-
-bool OutgrowsContainer(int32_t containerSize, int32_t pieceLength) {
-  return containerSize + int64_t{kChunkHeaderSize} + pieceLength > kLargestContainer;
+int32_t ReadSourcePiece(const PackFiles& files, int32_t* unread, uint8_t* input) {
+  if (*unread == 0) return 0;
+  const auto wanted = static_cast<qorwin::UINT>(*unread < kLzssAreaSize ? *unread : kLzssAreaSize);
+  const qorwin::UINT read = ReadSlot(files.source, input, wanted);
+  // A regular file reads short only at its end.
+  if (read == kSlotTransferError || read != wanted) return -1;
+  *unread -= static_cast<int32_t>(read);
+  return static_cast<int32_t>(read);
 }
 
 bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,

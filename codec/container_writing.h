@@ -59,15 +59,14 @@ int32_t BeginContainer(qorwin::HWND window, const char* source, const char* dest
                        SafeDestination& container, PackFiles& files, ContainerStart* start,
                        ContainerOpening opening = ContainerOpening::kCreate);
 
-// Reads the next piece of the source, up to kLzssAreaSize bytes, into `input`. Gives its length,
-// 0 at the end of the source, -1 when the read failed (no message yet: the caller shows 75,
-// kMessageReadFailed, naming the source, when the piece's turn comes).
-int32_t ReadSourcePiece(const PackFiles& files, uint8_t* input);
-
-// True when a chunk of a piece of `pieceLength` bytes after `containerSize` bytes would take the
-// container past its 32-bit sizes (a source that grew while it was read); the caller shows 74,
-// kMessageTooLarge, naming the source.
-bool OutgrowsContainer(int32_t containerSize, int32_t pieceLength);
+// Reads the next piece of the source into `input`: up to kLzssAreaSize bytes of the `*unread`
+// bytes still to come, which it counts down from the size the header records. The container
+// then always holds exactly that many bytes: a source that grows while it is read gives the
+// bytes it had when it was measured, and one that ends early fails, since its container could
+// not be restored. Gives the piece's length, 0 once every byte is read, -1 when the read failed
+// or the source ended early (no message yet: the caller shows 75, kMessageReadFailed, naming the
+// source, when the piece's turn comes).
+int32_t ReadSourcePiece(const PackFiles& files, int32_t* unread, uint8_t* input);
 
 // Appends the chunk of the piece `piece` of `pieceLength` bytes: stored as it stands when
 // `packedLength` is 0 (the encoder refused it), else the `packedLength` bytes of its code stream

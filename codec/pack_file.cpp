@@ -21,16 +21,13 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
   if (begun <= 0) return begun;
 
   ContainerTotals totals;
+  int32_t unread = start.header.sourceSize;
   int32_t sourcePosition = 0;
   uint32_t checkValue = kEmptyCheckValue;
   for (;;) {
-    const int32_t pieceLength = ReadSourcePiece(files, input);
+    const int32_t pieceLength = ReadSourcePiece(files, &unread, input);
     if (pieceLength == 0) break;
     if (pieceLength < 0) return FailPacking(window, files, kMessageReadFailed, source);
-    // A source that grew while it was read may outgrow the 32-bit sizes.
-    if (OutgrowsContainer(totals.containerSize, pieceLength)) {
-      return FailPacking(window, files, kMessageTooLarge, source);
-    }
     sourcePosition += pieceLength;
     checkValue = ExtendCheckValue(checkValue, input, static_cast<size_t>(pieceLength));
 

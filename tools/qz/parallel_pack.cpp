@@ -52,6 +52,7 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
   WorkerPool pool(threads);
 
   tarvolk::ContainerTotals totals;
+  int32_t unread = start.header.sourceSize;
   uint32_t checkValue = tarvolk::kEmptyCheckValue;
   int64_t read = 0;     // pieces read (a failed read counts: it is reported in its turn)
   int64_t written = 0;  // pieces whose chunks are written
@@ -60,7 +61,7 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
     // Every thread gets work as long as there is room for pieces read ahead.
     while (!sourceEnded && read - written < depth) {
       Piece& piece = pieces[static_cast<size_t>(read % depth)];
-      piece.length = tarvolk::ReadSourcePiece(files, piece.input.data());
+      piece.length = tarvolk::ReadSourcePiece(files, &unread, piece.input.data());
       if (piece.length == 0) {
         sourceEnded = true;
         break;
@@ -84,9 +85,6 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
     Piece& piece = pieces[static_cast<size_t>(written % depth)];
     if (piece.length < 0) {
       return tarvolk::FailPacking(window, files, tarvolk::kMessageReadFailed, source);
-    }
-    if (tarvolk::OutgrowsContainer(totals.containerSize, piece.length)) {
-      return tarvolk::FailPacking(window, files, tarvolk::kMessageTooLarge, source);
     }
     pool.WaitFor(piece.ticket);
     if (!tarvolk::AppendChunk(window, destination, files, piece.input.data(), piece.length,
