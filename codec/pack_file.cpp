@@ -22,13 +22,11 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
 
   ContainerTotals totals;
   int32_t unread = start.header.sourceSize;
-  int32_t sourcePosition = 0;
   uint32_t checkValue = kEmptyCheckValue;
   for (;;) {
     const int32_t pieceLength = ReadSourcePiece(files, &unread, input);
     if (pieceLength == 0) break;
     if (pieceLength < 0) return FailPacking(window, files, kMessageReadFailed, source);
-    sourcePosition += pieceLength;
     checkValue = ExtendCheckValue(checkValue, input, static_cast<size_t>(pieceLength));
 
     // No file stays open while the encoder runs.
@@ -41,7 +39,8 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
     if (files.source == kNoSlot) {
       return FailPacking(window, files, kMessageOpenFailed, source);
     }
-    if (SeekSlot(files.source, sourcePosition) != 0) {
+    // Every byte before those still unread has been packed.
+    if (SeekSlot(files.source, start.header.sourceSize - unread) != 0) {
       return FailPacking(window, files, kMessageSeekFailed, source);
     }
     files.container = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_WRITE);
