@@ -22,7 +22,7 @@
 #include "platform/kernel/resources.h"
 #include "platform/user/user.h"
 #include "resources/program_resources.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "text/text_buffers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "files/safe_destination.h"
 #include "files/slot_table.h"
 #include "platform/user/user.h"
-#include "shell/messages.h"
+#include "program/messages.h"
 
 namespace tarvolk {
 

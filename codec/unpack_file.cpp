@@ -10,7 +10,7 @@
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "shell/messages.h"
+#include "program/messages.h"
 
 namespace tarvolk {
 

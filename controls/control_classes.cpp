@@ -1,7 +1,7 @@
 #include "controls/control_classes.h"
 
 #include "controls/frame_control.h"
-#include "shell/messages.h"
+#include "program/messages.h"
 
 namespace tarvolk {
 

@@ -1,7 +1,7 @@
 #include "controls/frame_control.h"
 
 #include "controls/bevel_drawing.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "text/text_buffers.h"
 
 namespace tarvolk {

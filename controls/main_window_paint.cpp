@@ -2,7 +2,7 @@
 
 #include "controls/bevel_drawing.h"
 #include "controls/control_classes.h"
-#include "dialogs/program_fonts.h"
+#include "program/program_fonts.h"
 #include "platform/gdi/gdi.h"
 
 namespace tarvolk {

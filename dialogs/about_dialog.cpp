@@ -6,8 +6,8 @@
 #include "controls/control_colors.h"
 #include "controls/dialog_frame.h"
 #include "platform/kernel/kernel.h"
-#include "shell/messages.h"
-#include "shell/program_state.h"
+#include "program/messages.h"
+#include "program/program_state.h"
 #include "text/text_buffers.h"
 
 namespace tarvolk {

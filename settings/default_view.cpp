@@ -5,7 +5,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "settings/path_text.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "text/text.h"
 
 namespace tarvolk {

@@ -3,7 +3,7 @@
 #include "platform/kernel/kernel.h"
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "text/text.h"
 
 namespace tarvolk {

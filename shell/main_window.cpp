@@ -2,10 +2,10 @@
 
 #include "controls/main_window_paint.h"
 #include "dialogs/about_dialog.h"
-#include "dialogs/program_fonts.h"
+#include "program/program_fonts.h"
 #include "shell/command.h"
-#include "shell/messages.h"
-#include "shell/program_state.h"
+#include "program/messages.h"
+#include "program/program_state.h"
 #include "shell/startup.h"
 #include "text/text_buffers.h"
 

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "controls/control_classes.h"
-#include "dialogs/program_fonts.h"
+#include "program/program_fonts.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -10,8 +10,8 @@
 #include "settings/settings_file.h"
 #include "settings/start_directory.h"
 #include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/program_state.h"
+#include "program/messages.h"
+#include "program/program_state.h"
 #include "text/text.h"
 #include "text/text_buffers.h"
 

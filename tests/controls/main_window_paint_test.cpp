@@ -7,7 +7,7 @@
 #include <string>
 
 #include "controls/control_classes.h"
-#include "dialogs/program_fonts.h"
+#include "program/program_fonts.h"
 #include "tests/controls/pixel_table.h"
 #include "tests/controls/program_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "tests/resources/cp932.h"
-#include "tests/shell/program_boxes.h"
+#include "tests/program/program_boxes.h"
 
 namespace {
 

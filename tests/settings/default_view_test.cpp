@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "tests/settings/settings_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/kernel/kernel.h"
 #include "settings/settings_file.h"
 #include "settings/start_directory.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "tests/files/temp_drives.h"
 
 namespace tarvolk_test {

@@ -11,7 +11,7 @@
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "tests/files/temp_drives.h"
-#include "tests/shell/program_boxes.h"
+#include "tests/program/program_boxes.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/user/user.h"
 #include "resources/program_resources.h"
 #include "shell/main_window.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "shell/startup.h"
 
 namespace tarvolk {

@@ -5,7 +5,7 @@
 #include "codec/container_format.h"
 #include "codec/operation_steps.h"
 #include "platform/kernel/kernel.h"
-#include "shell/messages.h"
+#include "program/messages.h"
 #include "tools/qz/message_lines.h"
 #include "tools/qz/report.h"
 

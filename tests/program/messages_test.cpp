@@ -1,12 +1,12 @@
 // Message boxes with the program's real string table: what the user hears and sees, in order.
-#include "shell/messages.h"
+#include "program/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/resources/cp932.h"
-#include "tests/shell/program_boxes.h"
+#include "tests/program/program_boxes.h"
 #include "platform/kernel/strings.h"
 #include "text/text_buffers.h"
 

@@ -1,7 +1,7 @@
-#include "shell/messages.h"
+#include "program/messages.h"
 
 #include "platform/user/user.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "text/text.h"
 #include "text/text_buffers.h"
 

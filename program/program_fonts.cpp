@@ -1,4 +1,4 @@
-#include "dialogs/program_fonts.h"
+#include "program/program_fonts.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"

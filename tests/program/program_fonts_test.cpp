@@ -1,6 +1,6 @@
 // The suite font switch read from a real settings file, the font file added from a real
 // directory, and the line height measured from the main window's context.
-#include "dialogs/program_fonts.h"
+#include "program/program_fonts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 
 #include "platform/user/user.h"
 #include "resources/program_resources.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "text/text_buffers.h"
 
 namespace tarvolk_test {
