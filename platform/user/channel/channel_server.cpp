@@ -18,6 +18,7 @@
 #include "platform/user/channel/directory_lock.h"
 #include "platform/user/channel/exit_cleanup.h"
 #include "platform/user/channel/frame.h"
+#include "platform/user/channel/handed_socket.h"
 #include "platform/user/channel/peer_credentials.h"
 #include "platform/user/channel/runtime_directory.h"
 #include "platform/user/channel/socket_directory.h"
@@ -79,6 +80,7 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
 
   bool running = false;
   pid_t owner = 0;  // a forked child must not remove its parent's socket
+  bool ownsSocketFile = false;  // false for a socket the service manager made and keeps
   std::string socketPath;
   dev_t socketDevice = 0;
   ino_t socketInode = 0;
@@ -92,6 +94,11 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   std::map<int, std::shared_ptr<Connection>> connections;
 
   bool Start(std::string* error);
+  // Serves `socket`, listening at `path`; `created` is the socket file this server made and
+  // removes when it stops, or null for a socket that stays its maker's. False with `error`
+  // (and the file made removed) when the loop cannot watch it.
+  bool Serve(UniqueFd socket, const std::string& path, const struct stat* created,
+             std::string* error);
   void Stop();
   void OnListenerReadable();
   // Accepts one connection when the process has run out of descriptors, to answer it Busy.
@@ -115,6 +122,15 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
 };
 
 bool ChannelServer::Core::Start(std::string* error) {
+  // Started on demand, the program serves the socket its session's service manager made.
+  UniqueFd handed;
+  std::string handedPath;
+  switch (TakeHandedListener(&handed, &handedPath, error)) {
+    case HandedSocket::Taken: return Serve(std::move(handed), handedPath, nullptr, error);
+    case HandedSocket::Unusable: return false;
+    case HandedSocket::None: break;
+  }
+
   std::string directory;
   if (!OpenRuntimeDirectory(&directory, error)) return false;
   DirectoryLock lock(directory, error);
@@ -156,11 +172,18 @@ bool ChannelServer::Core::Start(std::string* error) {
     ::unlink(path.c_str());
     return false;
   }
+  return Serve(std::move(socket), path, &created, error);
+}
 
+bool ChannelServer::Core::Serve(UniqueFd socket, const std::string& path,
+                                const struct stat* created, std::string* error) {
+  const auto removeMadeFile = [&] {
+    if (created != nullptr) ::unlink(path.c_str());
+  };
   UniqueFd deadlines(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
   if (!deadlines.Valid()) {
     *error = std::string("cannot create the channel's timer: ") + std::strerror(errno);
-    ::unlink(path.c_str());
+    removeMadeFile();
     return false;
   }
   std::weak_ptr<Core> weak = weak_from_this();
@@ -173,7 +196,7 @@ bool ChannelServer::Core::Start(std::string* error) {
   if (deadlineWatch < 0) {
     if (watch >= 0) watcher.remove(watch);
     *error = "the event loop cannot watch the channel socket";
-    ::unlink(path.c_str());
+    removeMadeFile();
     return false;
   }
   listener = std::move(socket);
@@ -182,10 +205,13 @@ bool ChannelServer::Core::Start(std::string* error) {
   timerWatch = deadlineWatch;
   spare = OpenSpareDescriptor();
   socketPath = path;
-  socketDevice = created.st_dev;
-  socketInode = created.st_ino;
   owner = ::getpid();
-  exitSlot = RemoveSocketAtExit(path, created.st_dev, created.st_ino);
+  ownsSocketFile = created != nullptr;
+  if (ownsSocketFile) {
+    socketDevice = created->st_dev;
+    socketInode = created->st_ino;
+    exitSlot = RemoveSocketAtExit(path, created->st_dev, created->st_ino);
+  }
   running = true;
   return true;
 }
@@ -211,7 +237,9 @@ void ChannelServer::Core::Stop() {
   }
   ForgetSocketAtExit(exitSlot);
   exitSlot = -1;
-  if (owner == ::getpid()) RemoveOwnSocket(socketPath.c_str(), socketDevice, socketInode);
+  if (ownsSocketFile && owner == ::getpid()) {
+    RemoveOwnSocket(socketPath.c_str(), socketDevice, socketInode);
+  }
   socketPath.clear();
 }
 

@@ -64,6 +64,10 @@ class ChannelServer {
   // and watches this program's socket. Gives false with a message in `error` when the directory
   // is unsafe or the socket cannot be made; the server then stays stopped. True at once when
   // already running. The socket is also removed if the program ends through exit().
+  // A process that the service manager started on demand serves the listening socket it was
+  // handed instead (TakeHandedListener), with the same peer check, and leaves that socket's
+  // file to the manager; a handed descriptor that is no listening Unix stream socket is refused
+  // with false.
   bool Start(std::string* error);
 
   // Stops watching, closes every connection and removes the socket. A request whose handler is
