@@ -5,9 +5,8 @@
 # so `dpkg --root` itself checks that the Depends are whole; then, inside the root (chroot, in a
 # private mount namespace with /dev and /proc), qz packs, tests and unpacks, qorsend --start
 # starts the installed tarvolk beside it, which compresses and restores and closes. Outside the
-# root: the manual pages render, the README's links resolve, the MIME database made from the
-# installed type knows a container by name and, renamed, by its first bytes, the launcher names
-# the type, and systemd accepts the user units.
+# root: the manual pages render, the README's links resolve, and the desktop's files do what
+# they should (desktop_files.sh).
 # Usage: install_test.sh PACKAGE.deb. Needs root (exit 77 otherwise).
 set -euo pipefail
 package=$(readlink -f "$1")
@@ -154,45 +153,7 @@ grep -o '](\([^)#]*\))' "$docs/README.md" | sed 's/^](//; s/)$//' | grep -v '://
 done
 grep -q '^License: Expat' "$docs/copyright" || fail "copyright names no licence"
 
-# The file type, from the installed definition, as the shared-mime-info trigger builds it.
-XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime" >/dev/null
-mkdir -p "$work/files" "$work/empty"
-cp "$root/work/c/sent.qz" "$work/files/x.qz"
-cp "$work/files/x.qz" "$work/files/x"
-printf 'QZ\001\000not this version' >"$work/files/older"
-{ printf 'QZ\002\000'; head -c 60 /dev/zero; } >"$work/files/header-only"
-query() {
-  XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$root/usr/share:/usr/share" XDG_CURRENT_DESKTOP= \
-    xdg-mime query "$@"
-}
-[ "$(query filetype "$work/files/x.qz")" = application/x-qz ] || fail "x.qz: $(query filetype "$work/files/x.qz")"
-[ "$(query filetype "$work/files/x")" = application/x-qz ] || fail "x without suffix: $(query filetype "$work/files/x")"
-[ "$(query filetype "$work/files/header-only")" = application/x-qz ] || fail "a bare header is no QZ file"
-[ "$(query filetype "$work/files/older")" != application/x-qz ] || fail "version 1 taken for a QZ file"
-
-# The launcher is valid and names the type; the desktop's cache makes it the type's application.
-desktop-file-validate "$root/usr/share/applications/tarvolk.desktop" || fail "the launcher is not valid"
-grep -qx 'MimeType=.*application/x-qz;.*' "$root/usr/share/applications/tarvolk.desktop" \
-  || fail "the launcher does not name application/x-qz"
-update-desktop-database "$root/usr/share/applications"
-[ "$(query default application/x-qz)" = tarvolk.desktop ] || fail "no application for QZ files"
-
-# systemd accepts the user units as installed, the service naming the installed program.
-grep -qx 'ExecStart=/usr/bin/tarvolk' "$root/usr/lib/systemd/user/tarvolk.service" \
-  || fail "the service does not start /usr/bin/tarvolk"
-grep -qx 'ListenStream=%t/qorwin/tarvolk.sock' "$root/usr/lib/systemd/user/tarvolk.socket" \
-  || fail "the socket is not in the channel directory"
-if command -v systemd-analyze >/dev/null; then
-  # Checked as user units, copies of them, the service pointed at the program in the root.
-  mkdir -p "$work/units" "$work/xdg-runtime"
-  chmod 700 "$work/xdg-runtime"
-  cp "$root/usr/lib/systemd/user/tarvolk.socket" "$work/units/"
-  sed "s|^ExecStart=/usr/bin/tarvolk|ExecStart=$root/usr/bin/tarvolk|" \
-    "$root/usr/lib/systemd/user/tarvolk.service" >"$work/units/tarvolk.service"
-  XDG_RUNTIME_DIR="$work/xdg-runtime" SYSTEMD_LOG_LEVEL=notice \
-    systemd-analyze --user --man=no verify "$work/units/tarvolk.socket" \
-    "$work/units/tarvolk.service" >"$work/verify.log" 2>&1 \
-    || fail "systemd-analyze verify: $(cat "$work/verify.log")"
-  [ -s "$work/verify.log" ] && fail "systemd-analyze verify: $(cat "$work/verify.log")"
-fi
+# What the desktop reads: the file type, the launcher, the user units.
+bash "$(dirname "$0")/desktop_files.sh" "$root/usr" /usr/bin/tarvolk "$root/work/c/sent.qz" \
+  || fail "the desktop's files"
 echo "install test: the package installed into a root of its own ($(dpkg-deb --field "$package" Depends)), and qz, qorsend --start and tarvolk ran there"
