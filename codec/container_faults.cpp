@@ -14,6 +14,7 @@ namespace {
 struct FaultEntry {
   ContainerFault fault;
   const char* name;
+  FaultStage stage;
   FaultMessage message;
 };
 
@@ -27,43 +28,50 @@ constexpr FaultMessage kReadFailed = {kMessageReadFailed, nullptr, kContainer};
 constexpr FaultMessage kReadCompletely = {kMessageReadCompletely, nullptr, kContainer};
 
 using F = ContainerFault;
+constexpr FaultStage kOpening = FaultStage::kOpening;
+constexpr FaultStage kHeader = FaultStage::kHeader;
+constexpr FaultStage kRestored = FaultStage::kRestored;
+constexpr FaultStage kChunk = FaultStage::kChunk;
+constexpr FaultStage kEnd = FaultStage::kEnd;
 
 // One row for each fault, in the order of the list.
 constexpr FaultEntry kFaults[] = {
-    {F::kNone, "None", kNoMessage},
-    {F::kContainerNotOpened, "ContainerNotOpened", {kMessageNotFound, nullptr, kContainer}},
-    {F::kHeaderUnreadable, "HeaderUnreadable", kNotContainer},
-    {F::kHeaderCutShort, "HeaderCutShort", kNotContainer},
-    {F::kMagicMissing, "MagicMissing", kNotContainer},
-    {F::kSizeNotTheFiles, "SizeNotTheFiles", kNotContainer},
-    {F::kVersionUnsupported, "VersionUnsupported", kUnsupported},
-    {F::kSizeNegative, "SizeNegative", kNotContainer},
-    {F::kDateNotACalendarDate, "DateNotACalendarDate", kNotContainer},
-    {F::kTimeNotATimeOfDay, "TimeNotATimeOfDay", kNotContainer},
-    {F::kMarkDamaged, "MarkDamaged", kNotContainer},
-    {F::kDestinationNotCreated, "DestinationNotCreated",
+    {F::kNone, "None", FaultStage::kNone, kNoMessage},
+    {F::kContainerNotOpened, "ContainerNotOpened", kOpening,
+     {kMessageNotFound, nullptr, kContainer}},
+    {F::kHeaderUnreadable, "HeaderUnreadable", kHeader, kNotContainer},
+    {F::kHeaderCutShort, "HeaderCutShort", kHeader, kNotContainer},
+    {F::kMagicMissing, "MagicMissing", kHeader, kNotContainer},
+    {F::kSizeNotTheFiles, "SizeNotTheFiles", kHeader, kNotContainer},
+    {F::kVersionUnsupported, "VersionUnsupported", kHeader, kUnsupported},
+    {F::kSizeNegative, "SizeNegative", kHeader, kNotContainer},
+    {F::kDateNotACalendarDate, "DateNotACalendarDate", kHeader, kNotContainer},
+    {F::kTimeNotATimeOfDay, "TimeNotATimeOfDay", kHeader, kNotContainer},
+    {F::kMarkDamaged, "MarkDamaged", kHeader, kNotContainer},
+    {F::kDestinationNotCreated, "DestinationNotCreated", kRestored,
      {kMessageCreateFailed, nullptr, kDestination}},
-    {F::kChunkHeaderUnreadable, "ChunkHeaderUnreadable", kReadFailed},
-    {F::kMethodUnknown, "MethodUnknown", kUnsupported},
-    {F::kPayloadTooLong, "PayloadTooLong", kReadFailed},
-    {F::kPayloadUnreadable, "PayloadUnreadable", kReadFailed},
-    {F::kPayloadCutShort, "PayloadCutShort", kReadFailed},
-    {F::kPayloadPastContainerSize, "PayloadPastContainerSize", kNotContainer},
-    {F::kStreamTooLong, "StreamTooLong", kReadFailed},
-    {F::kPieceLengthDiffers, "PieceLengthDiffers", kReadFailed},
-    {F::kPiecesPastSourceSize, "PiecesPastSourceSize", kReadCompletely},
-    {F::kContainerNotReopened, "ContainerNotReopened", {kMessageOpenFailed, nullptr, kContainer}},
-    {F::kContainerNotPositioned, "ContainerNotPositioned",
+    {F::kChunkHeaderUnreadable, "ChunkHeaderUnreadable", kChunk, kReadFailed},
+    {F::kMethodUnknown, "MethodUnknown", kChunk, kUnsupported},
+    {F::kPayloadTooLong, "PayloadTooLong", kChunk, kReadFailed},
+    {F::kPayloadUnreadable, "PayloadUnreadable", kChunk, kReadFailed},
+    {F::kPayloadCutShort, "PayloadCutShort", kChunk, kReadFailed},
+    {F::kPayloadPastContainerSize, "PayloadPastContainerSize", kChunk, kNotContainer},
+    {F::kStreamTooLong, "StreamTooLong", kChunk, kReadFailed},
+    {F::kPieceLengthDiffers, "PieceLengthDiffers", kChunk, kReadFailed},
+    {F::kPiecesPastSourceSize, "PiecesPastSourceSize", kChunk, kReadCompletely},
+    {F::kContainerNotReopened, "ContainerNotReopened", kChunk,
+     {kMessageOpenFailed, nullptr, kContainer}},
+    {F::kContainerNotPositioned, "ContainerNotPositioned", kChunk,
      {kMessageSeekFailed, nullptr, kContainer}},
-    {F::kDestinationNotReopened, "DestinationNotReopened",
+    {F::kDestinationNotReopened, "DestinationNotReopened", kChunk,
      {kMessageOpenFailed, nullptr, kDestination}},
-    {F::kStoredPieceNotWritten, "StoredPieceNotWritten",
+    {F::kStoredPieceNotWritten, "StoredPieceNotWritten", kChunk,
      {kMessageWriteFailed, nullptr, kDestination}},
-    {F::kPackedPieceNotWritten, "PackedPieceNotWritten",
+    {F::kPackedPieceNotWritten, "PackedPieceNotWritten", kChunk,
      {kMessageWriteFailed, nullptr, FaultSubject::kPackedPiece}},
-    {F::kSizeNotTheBytesRead, "SizeNotTheBytesRead", kNotContainer},
-    {F::kPiecesShortOfSourceSize, "PiecesShortOfSourceSize", kReadCompletely},
-    {F::kCheckValueDiffers, "CheckValueDiffers", kReadFailed},
+    {F::kSizeNotTheBytesRead, "SizeNotTheBytesRead", kEnd, kNotContainer},
+    {F::kPiecesShortOfSourceSize, "PiecesShortOfSourceSize", kEnd, kReadCompletely},
+    {F::kCheckValueDiffers, "CheckValueDiffers", kEnd, kReadFailed},
 };
 
 constexpr bool RowsFollowTheList() {
@@ -98,6 +106,8 @@ const char* FieldName(int64_t offset) {
 }  // namespace
 
 FaultMessage MessageOf(ContainerFault fault) { return EntryOf(fault).message; }
+
+FaultStage StageOf(ContainerFault fault) { return EntryOf(fault).stage; }
 
 const char* FaultName(ContainerFault fault) { return EntryOf(fault).name; }
 

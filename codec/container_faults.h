@@ -80,6 +80,19 @@ struct FaultMessage {
 // The message of `fault`.
 FaultMessage MessageOf(ContainerFault fault);
 
+// Where in a restore a fault is met.
+enum class FaultStage : uint8_t {
+  kNone,       // kNone
+  kOpening,    // opening the container
+  kHeader,     // the header's checks: no chunk has been read
+  kRestored,   // making the restored file
+  kChunk,      // a chunk, its piece, or the files reopened and written for it
+  kEnd,        // the checks after the last chunk
+};
+
+// The stage of `fault`.
+FaultStage StageOf(ContainerFault fault);
+
 // The fault's name as a word ("PayloadCutShort"), for scripts and test names.
 const char* FaultName(ContainerFault fault);
 

@@ -124,6 +124,10 @@ ReadFault WritePiece(const RestoreFiles& files, const ContainerChunk& chunk,
                      const ContainerPiece& piece) {
   const auto count = static_cast<qorwin::UINT>(piece.length);
   if (WriteSlot(files.destination, piece.bytes, count) == count) return {};
+  return PieceNotWritten(chunk, piece);
+}
+
+ReadFault PieceNotWritten(const ContainerChunk& chunk, const ContainerPiece& piece) {
   return ChunkFault(chunk.header.method == kMethodStored ? ContainerFault::kStoredPieceNotWritten
                                                         : ContainerFault::kPackedPieceNotWritten,
                     chunk, piece.length);

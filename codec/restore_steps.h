@@ -73,4 +73,8 @@ ReadFault ReopenRestoreFiles(RestoreFiles& files, const char* container,
 ReadFault WritePiece(const RestoreFiles& files, const ContainerChunk& chunk,
                      const ContainerPiece& piece);
 
+// The fault of `piece`, the piece of `chunk`, when it could not be written out:
+// kStoredPieceNotWritten or kPackedPieceNotWritten, after the chunk's method.
+ReadFault PieceNotWritten(const ContainerChunk& chunk, const ContainerPiece& piece);
+
 }  // namespace tarvolk
