@@ -21,7 +21,7 @@ constexpr int32_t kSignatureSize = 24;
 // the check value of the original bytes there:
 //
 //   offset 40, 20 bytes: the mark, the text "Tarvolk QZ check v1" and a zero byte; the number
-//                        is the version of this layout, to be raised when it changes
+//                        is the version of this layout (see below for how a later one differs)
 //   offset 60, 32 bits:  the CRC-32C of all the original bytes, in the order of the pieces
 //                        (codec/check_value.h), little-endian like every other field
 //
