@@ -149,7 +149,8 @@ void BM_UnpackFile(benchmark::State& state, const char* container) {
     unlink(destination.c_str());
     state.ResumeTiming();
     if (tarvolk::UnpackFile(nullptr, container, "C:\\OUT.DAT", bench.plain.data(),
-                            bench.packed.data()) != static_cast<int32_t>(kSourceSize)) {
+                            bench.packed.data(), tarvolk::kNothingBetweenPieces) !=
+        static_cast<int32_t>(kSourceSize)) {
       state.SkipWithError("UnpackFile failed");
     }
   }

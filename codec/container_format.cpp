@@ -1,5 +1,6 @@
 #include "codec/container_format.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/kernel/strings.h"
@@ -68,6 +69,22 @@ bool ReadCheckMark(const ContainerHeader& header, uint32_t* checkValue) {
   return true;
 }
 
+CheckMark FindCheckMark(const ContainerHeader& header, uint32_t* checkValue,
+                        int32_t* differingBits) {
+  int32_t bits = 0;
+  for (int32_t i = 0; i < kCheckMarkSize; ++i) {
+    bits += std::popcount(static_cast<uint8_t>(header.signature[i] ^
+                                               static_cast<uint8_t>(kCheckMark[i])));
+  }
+  if (differingBits != nullptr) *differingBits = bits;
+  if (bits > kMarkDamageBits) return CheckMark::kAbsent;
+  if (bits > 0) return CheckMark::kDamaged;
+  if (checkValue != nullptr) {
+    *checkValue = static_cast<uint32_t>(Get32(header.signature + kCheckValueOffset));
+  }
+  return CheckMark::kPresent;
+}
+
 namespace {
 
 bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -88,9 +105,15 @@ bool IsClockTime(int32_t time) {
 
 }  // namespace
 
-bool HasSoundValues(const ContainerHeader& header) {
-  return header.payloadTotal >= 0 && header.sourceSize >= 0 && header.containerSize >= 0 &&
-         IsDosCalendarDate(header.sourceDate) && IsClockTime(header.sourceTime);
+bool HasSoundValues(const ContainerHeader& header) { return FirstUnsoundField(header) < 0; }
+
+int32_t FirstUnsoundField(const ContainerHeader& header) {
+  if (header.payloadTotal < 0) return 4;
+  if (header.sourceSize < 0) return 8;
+  if (header.containerSize < 0) return 12;
+  if (!IsDosCalendarDate(header.sourceDate)) return 32;
+  if (!IsClockTime(header.sourceTime)) return 36;
+  return -1;
 }
 
 void WriteContainerHeader(const ContainerHeader& header, uint8_t out[kContainerHeaderSize]) {

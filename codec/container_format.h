@@ -21,14 +21,18 @@ constexpr int32_t kSignatureSize = 24;
 // the check value of the original bytes there:
 //
 //   offset 40, 20 bytes: the mark, the text "Tarvolk QZ check v1" and a zero byte; the number
-//                        is the version of this layout, to be raised when it changes
+//                        is the version of this layout (see below for how a later one differs)
 //   offset 60, 32 bits:  the CRC-32C of all the original bytes, in the order of the pieces
 //                        (codec/check_value.h), little-endian like every other field
 //
 // A reader that finds the mark verifies the restored bytes against the check value, and that
 // each chunk gives as many bytes as its pieceLength says. A field without the mark (another
 // writer, or an older build of this one, which wrote "Tarvolk QZ container v2") is not read at
-// all, and its container restores as it always did.
+// all, and its container restores as it always did. A field that is nearly the mark (at most
+// kMarkDamageBits of its 160 bits differ) is the mark damaged: read as "no mark", a single
+// flipped bit would turn off every check of the container's bytes. So a later layout of this
+// field takes a mark more than kMarkDamageBits bits away from this one (a new text, not only a
+// new number), or readers of this one refuse its containers as damaged.
 constexpr int32_t kCheckMarkSize = 20;
 constexpr int32_t kCheckValueOffset = kCheckMarkSize;  // within the signature field
 constexpr char kCheckMark[kCheckMarkSize] = "Tarvolk QZ check v1";
@@ -66,11 +70,36 @@ void SetCheckMark(ContainerHeader& header, uint32_t checkValue);
 // `checkValue`; false for any other field (nothing is then known about the bytes).
 bool ReadCheckMark(const ContainerHeader& header, uint32_t* checkValue);
 
+// The most bits of the 20 bytes of the mark (its zero included) in which a field may differ
+// from it and still be taken for it, damaged. The fields of other writers lie far beyond: the
+// older builds' "Tarvolk QZ container v2" differs in 24 bits, a field of zeros in 68, one of
+// blanks in 56, and a field of random bytes comes within 8 bits with a chance below 2^-116.
+inline constexpr int32_t kMarkDamageBits = 8;
+
+// What a header's signature field holds.
+enum class CheckMark {
+  kPresent,  // this writer's mark, exactly: the check value after it is to be verified
+  kDamaged,  // within kMarkDamageBits bits of the mark, but not the mark: the header is damaged
+  kAbsent,   // anything else (another writer's field): nothing is known about the bytes
+};
+
+// How the signature field of `header` stands to this writer's mark. Sets `*checkValue` to the
+// recorded check value for kPresent, and `*differingBits` to the number of the mark's bits
+// that differ (0 for kPresent). Either pointer may be null.
+CheckMark FindCheckMark(const ContainerHeader& header, uint32_t* checkValue,
+                        int32_t* differingBits);
+
 // True when the header's values are ones a writer can have produced: sizes that are not
 // negative, a sourceDate that is a calendar date from 1980-01-01 to 2107-12-31 (what a DOS
 // date can hold) and a sourceTime from 000000 to 235959. Magic, version and sizes against the
 // file are the reader's other checks.
 bool HasSoundValues(const ContainerHeader& header);
+
+// The offset of the first field of `header` whose value no writer produces, taken in this
+// order: payloadTotal (4), sourceSize (8) and containerSize (12) below 0, a sourceDate (32)
+// that is no calendar date a DOS date holds, a sourceTime (36) that is no time of day. -1 when
+// every value is sound (HasSoundValues).
+int32_t FirstUnsoundField(const ContainerHeader& header);
 
 // Writes `header` as the 64 bytes of a container's header.
 void WriteContainerHeader(const ContainerHeader& header, uint8_t out[kContainerHeaderSize]);

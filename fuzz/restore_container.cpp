@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unlink(restored.c_str());
 
   const int32_t result = tarvolk::UnpackFile(nullptr, "C:\\IN.QZ", "C:\\OUT.DAT",
-                                             program.plain.data(), program.packed.data());
+                                             program.plain.data(), program.packed.data(),
+                                             tarvolk::kNothingBetweenPieces);
   qorwin::testing::ClearUserEvents();
 
   Check(qorwin::testing::OpenFileHandles() == 0, "a file was left open");

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(utimensat(AT_FDCWD, restored.c_str(), times, 0) == 0, "cannot date the older file");
 
   const int32_t result = tarvolk::UnpackFile(nullptr, "C:\\IN.QZ", "C:\\OUT.DAT",
-                                             program.plain.data(), program.packed.data());
+                                             program.plain.data(), program.packed.data(),
+                                             tarvolk::kNothingBetweenPieces);
   qorwin::testing::ClearUserEvents();
 
   Check(qorwin::testing::OpenFileHandles() == 0, "a file was left open");

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "tools/qz/container_stream.h"
-#include "tools/qz/stream_unpack.h"
+#include "tools/qz/chunk_pipeline.h"
+#include "tools/qz/chunk_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int fd = memfd_create("stream_restore", 0);
@@ -23,27 +23,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int threads[2] = {1, 3};
     for (int run = 0; run < 2; ++run) {
       if (lseek(fd, 0, SEEK_SET) != 0) abort();
-      qz::ContainerStream stream(fd, knownSize);
+      qz::ChunkReader reader(fd, knownSize);
       uint64_t handed = 0;
       outcomes[run] = qz::UnpackStream(
-          stream, threads[run],
+          reader, threads[run],
           [&](const uint8_t*, size_t length) {
             handed += length;
             return true;
           },
           nullptr);
       if (handed != outcomes[run].restored) abort();
-      if (outcomes[run].sound &&
-          outcomes[run].restored != static_cast<uint64_t>(stream.header().sourceSize)) {
+      if (outcomes[run].sound() &&
+          outcomes[run].restored != static_cast<uint64_t>(reader.header().sourceSize)) {
         abort();
       }
-      consumed[run] = stream.consumed();
+      consumed[run] = reader.consumed();
       if (consumed[run] > size) abort();
     }
     // Reading ahead may read further before a fault is reported, never report another.
-    if (outcomes[0].sound != outcomes[1].sound || outcomes[0].restored != outcomes[1].restored ||
-        outcomes[0].fault.kind != outcomes[1].fault.kind ||
-        outcomes[0].fault.what != outcomes[1].fault.what || consumed[1] < consumed[0]) {
+    const tarvolk::ReadFault& one = outcomes[0].fault;
+    const tarvolk::ReadFault& many = outcomes[1].fault;
+    if (outcomes[0].restored != outcomes[1].restored || one.fault != many.fault ||
+        one.chunk != many.chunk || one.offset != many.offset || one.found != many.found ||
+        one.expected != many.expected || consumed[1] < consumed[0]) {
       abort();
     }
   }

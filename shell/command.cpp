@@ -4,6 +4,7 @@
 #include "codec/unpack_file.h"
 #include "files/memory_blocks.h"
 #include "platform/kernel/strings.h"
+#include "shell/pump_messages.h"
 
 namespace tarvolk {
 
@@ -105,7 +106,7 @@ int32_t RunCommand(qorwin::HWND window, qorwin::WORD command, const char* text) 
   // The first block always holds the plain data, the second the packed form.
   int32_t result = command == IDM_COMPRESS
                        ? PackFile(window, source, destination, plain, packed)
-                       : UnpackFile(window, source, destination, packed, plain);
+                       : UnpackFile(window, source, destination, packed, plain, PumpMessages);
 
   FreeBlock(packedBlock);
   FreeBlock(plainBlock);

@@ -40,7 +40,8 @@ char* NextToken(const char* text, int mode);
 // Runs the command `command` (IDM_COMPRESS or IDM_RESTORE) with the command text `text`, whose
 // first token names the source and second the destination (further tokens are ignored).
 // `window` owns every box and prompt. Allocates and locks two work blocks of 65520 bytes (the
-// user may retry when memory is short), runs PackFile or UnpackFile and frees both blocks.
+// user may retry when memory is short), runs PackFile or UnpackFile (letting waiting messages
+// through between the pieces of a restore, PumpMessages) and frees both blocks.
 // Gives the operation's result; -1 when a work block could not be had (the user chose Cancel),
 // and -1 without touching anything when the text holds fewer than two tokens or a token longer
 // than 145 bytes. Any other command number gives 0 and does nothing.

@@ -141,6 +141,75 @@ TEST_P(UnmarkedFields, CarryNoCheckValue) {
 INSTANTIATE_TEST_SUITE_P(Cases, UnmarkedFields, testing::ValuesIn(kUnmarkedFields),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How each field stands to the mark: other writers' fields far from it are no mark; a field a
+// few bits from it is the mark damaged, whatever those bits say.
+struct NearMarkCase {
+  const char* name;
+  std::vector<uint8_t> field;
+  CheckMark mark;
+  int32_t differingBits;
+};
+
+std::vector<uint8_t> FieldWithText(const char* text, size_t length) {
+  std::vector<uint8_t> field(24, 0);
+  std::memcpy(field.data(), text, length);
+  return field;
+}
+
+const NearMarkCase kNearMarkCases[] = {
+    {"TheMark", FieldWithText("Tarvolk QZ check v1", 20), CheckMark::kPresent, 0},
+    {"Zeros", std::vector<uint8_t>(24, 0), CheckMark::kAbsent, 68},
+    {"Blanks", std::vector<uint8_t>(24, ' '), CheckMark::kAbsent, 56},
+    {"EarlierSignature", FieldWithText("Tarvolk QZ container v2", 24), CheckMark::kAbsent, 24},
+    // A later layout that changed only its number cannot be told from damage.
+    {"LaterLayoutByItsNumberAlone", FieldWithText("Tarvolk QZ check v2", 20), CheckMark::kDamaged,
+     2},
+    {"MarkWithABlankForItsZero", FieldWithText("Tarvolk QZ check v1 ", 20), CheckMark::kDamaged,
+     1},
+    {"OneLetterOfAnotherCase", FieldWithText("Tarvolk QZ Check v1", 20), CheckMark::kDamaged, 1},
+};
+
+class NearMarkFields : public testing::TestWithParam<NearMarkCase> {};
+
+TEST_P(NearMarkFields, AreTheMarkDamagedOrNoMark) {
+  ContainerHeader header = NewContainerHeader();
+  std::memcpy(header.signature, GetParam().field.data(), kSignatureSize);
+  int32_t bits = -1;
+  EXPECT_EQ(FindCheckMark(header, nullptr, &bits), GetParam().mark);
+  EXPECT_EQ(bits, GetParam().differingBits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearMarkFields, testing::ValuesIn(kNearMarkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every bit of the mark's 20 bytes, its zero included, flipped alone or with others up to the
+// bound, makes a damaged mark; one bit more than the bound is no mark at all.
+TEST(Container, AMarkWithUpToEightBitsFlippedIsDamaged) {
+  ContainerHeader marked = NewContainerHeader();
+  SetCheckMark(marked, 0xCAFEF00D);
+  uint32_t checkValue = 0;
+  ASSERT_EQ(FindCheckMark(marked, &checkValue, nullptr), CheckMark::kPresent);
+  EXPECT_EQ(checkValue, 0xCAFEF00Du);
+  for (int32_t bit = 0; bit < kCheckMarkSize * 8; ++bit) {
+    ContainerHeader header = marked;
+    header.signature[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+    int32_t bits = 0;
+    EXPECT_EQ(FindCheckMark(header, nullptr, &bits), CheckMark::kDamaged) << "bit " << bit;
+    EXPECT_EQ(bits, 1);
+  }
+  // Bits spread over the mark, one in every other byte.
+  ContainerHeader header = marked;
+  for (int32_t flipped = 1; flipped <= kMarkDamageBits + 1; ++flipped) {
+    header.signature[(flipped - 1) * 2] ^= 0x04;
+    const CheckMark expected = flipped <= kMarkDamageBits ? CheckMark::kDamaged : CheckMark::kAbsent;
+    EXPECT_EQ(FindCheckMark(header, nullptr, nullptr), expected) << flipped << " bits";
+  }
+  // The check value's own bytes are no part of the mark.
+  header = marked;
+  header.signature[kCheckValueOffset] ^= 0xFF;
+  EXPECT_EQ(FindCheckMark(header, nullptr, nullptr), CheckMark::kPresent);
+}
+
 // Header values against what a writer can produce.
 struct ValuesCase {
   const char* name;

@@ -33,6 +33,8 @@ const char kUsage[] =
     "  -q, --quiet       print nothing but errors\n"
     "  -v, --verbose     print each of the program's message boxes in full, with its beep\n"
     "      --json        info: one JSON object per file, for scripts\n"
+    "      --strict      test: a container without a check value, whose content cannot be\n"
+    "                    verified, counts as a failure\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -53,7 +55,8 @@ const char kUsage[] =
     "default z: is /) and have a Shift-JIS form of at most 127 bytes as DOS paths.\n"
     "\n"
     "Exit status: 0 on success and when there was nothing to do, 1 after a failure (or a\n"
-    "damaged container for test), 64 for a usage error.\n";
+    "damaged container for test and info, and with --strict one that cannot be verified),\n"
+    "64 for a usage error.\n";
 
 struct Flag {
   char letter;
@@ -70,6 +73,7 @@ const Flag kFlags[] = {
     {'q', "quiet", [](Options& o) { o.verbosity = Verbosity::kQuiet; }},
     {'v', "verbose", [](Options& o) { o.verbosity = Verbosity::kVerbose; }},
     {'\0', "json", [](Options& o) { o.json = true; }},
+    {'\0', "strict", [](Options& o) { o.strict = true; }},
 };
 
 // A command's word, and its option as the other tools spell it (letter and long form).
@@ -112,6 +116,7 @@ struct Reading {
   std::string commandSpelling;
   std::string stdoutSpelling;
   std::string jsonSpelling;
+  std::string strictSpelling;
   std::string forceSpelling;
   std::string severalSpelling;
   std::string threadsSpelling;
@@ -150,11 +155,12 @@ bool SetCommand(Reading& reading, Command command, const std::string& spelling) 
   return true;
 }
 
-void NoteSpelling(Reading& reading, char letter, const std::string& spelling) {
-  if (letter == 'c') reading.stdoutSpelling = spelling;
-  if (letter == 'f') reading.forceSpelling = spelling;
-  if (letter == 'm') reading.severalSpelling = spelling;
-  if (letter == '\0') reading.jsonSpelling = spelling;
+void NoteSpelling(Reading& reading, const Flag& flag, const std::string& spelling) {
+  if (flag.letter == 'c') reading.stdoutSpelling = spelling;
+  if (flag.letter == 'f') reading.forceSpelling = spelling;
+  if (flag.letter == 'm') reading.severalSpelling = spelling;
+  if (std::string_view(flag.word) == "json") reading.jsonSpelling = spelling;
+  if (std::string_view(flag.word) == "strict") reading.strictSpelling = spelling;
 }
 
 // A long option "--word".
@@ -178,7 +184,7 @@ Parsed ReadLongOption(Reading& reading, const std::string& argument, Following& 
   for (const Flag& flag : kFlags) {
     if (word == flag.word) {
       flag.set(*reading.options);
-      NoteSpelling(reading, flag.letter, argument);
+      NoteSpelling(reading, flag, argument);
       return Parsed::kRun;
     }
   }
@@ -216,7 +222,7 @@ Parsed ReadShortOptions(Reading& reading, const std::string& argument, Following
     for (const Flag& flag : kFlags) {
       if (flag.letter != '\0' && flag.letter == letter) {
         flag.set(*reading.options);
-        NoteSpelling(reading, letter, spelling);
+        NoteSpelling(reading, flag, spelling);
         known = true;
       }
     }
@@ -250,6 +256,10 @@ bool CheckFit(Reading& reading) {
   }
   if (options.json && options.command != Command::kInfo) {
     error = "option '" + reading.jsonSpelling + "' goes with info only";
+    return false;
+  }
+  if (options.strict && options.command != Command::kTest) {
+    error = "option '" + reading.strictSpelling + "' goes with test only";
     return false;
   }
   const bool writes = options.command == Command::kPack || options.command == Command::kUnpack;
@@ -298,7 +308,7 @@ bool CheckFit(Reading& reading) {
 Parsed ParseArguments(std::span<const std::string> arguments, Options* options,
                       std::string* error) {
   *options = Options();
-  Reading reading{options, error, {}, {}, {}, {}, {}, {}};
+  Reading reading{options, error, {}, {}, {}, {}, {}, {}, {}};
   bool optionsEnded = false;
   for (size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/qz/fault_messages.h"
 #include "tools/qz/json_text.h"
 
 namespace qz {
@@ -25,13 +26,42 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
+// The verdict line's words.
+std::string VerdictLine(const ContainerSummary& summary) {
+  switch (summary.verdict()) {
+    case Verdict::kSound:
+      return "sound (every piece decoded and verified against the check value)";
+    case Verdict::kNotVerified:
+      return "not verified (every piece decodes, but the container records no check value, so "
+             "its content cannot be verified)";
+    case Verdict::kDamaged:
+      break;
+  }
+  return "damaged";
+}
+
+std::string CheckValueLine(const ContainerSummary& summary) {
+  switch (summary.mark) {
+    case tarvolk::CheckMark::kPresent:
+      return Hex(summary.checkValue) + " (CRC-32C of the original bytes)";
+    case tarvolk::CheckMark::kDamaged:
+      return "unknown: the check mark is damaged (" + std::to_string(summary.markBitsDiffering) +
+             " bits differ)";
+    case tarvolk::CheckMark::kAbsent:
+      break;
+  }
+  return "none recorded";
+}
+
 }  // namespace
 
-bool DescribeContainer(std::istream& in, uint64_t fileSize, std::ostream& out) {
-  const ContainerSummary summary = SummarizeContainer(in, fileSize);
+void DescribeSummary(const ContainerSummary& summary, std::ostream& out) {
+  const std::string verdict = "verdict:        " + VerdictLine(summary) + "\n";
+  const std::string fault =
+      summary.fault.IsFault() ? "fault: " + FaultText(summary.fault) + "\n" : "";
   if (!summary.headerRead) {
-    for (const std::string& fault : summary.headerFaults) out << "fault: " << fault << "\n";
-    return false;
+    out << fault << verdict;
+    return;
   }
   const tarvolk::ContainerHeader& header = summary.header;
   out << "version:        " << header.version << "\n"
@@ -40,11 +70,11 @@ bool DescribeContainer(std::istream& in, uint64_t fileSize, std::ostream& out) {
       << "source date:    " << ShownDate(header.sourceDate, header.sourceTime) << "\n"
       << "payload total:  " << header.payloadTotal << " bytes\n"
       << "container size: " << header.containerSize << " bytes\n"
-      << "check value:    "
-      << (summary.checkValue ? Hex(*summary.checkValue) + " (CRC-32C of the original bytes)"
-                             : std::string("none recorded"))
-      << "\n";
-  for (const std::string& fault : summary.headerFaults) out << "fault: " << fault << "\n";
+      << "check value:    " << CheckValueLine(summary) << "\n";
+  if (!summary.headerSound) {
+    out << fault << verdict;
+    return;
+  }
 
   char titles[96];
   std::snprintf(titles, sizeof(titles), "  %5s  %10s  %-7s  %10s  %10s\n", "#", "offset", "method",
@@ -58,9 +88,9 @@ bool DescribeContainer(std::istream& in, uint64_t fileSize, std::ostream& out) {
                   chunk.pieceLength);
     out << line;
   }
-  if (summary.chunkFault) {
-    out << "fault: " << *summary.chunkFault << "\n";
-    return false;
+  if (summary.fault.IsFault()) {
+    out << fault << verdict;
+    return;
   }
   if (summary.strayBytes > 0) {
     out << "note: " << summary.strayBytes << " bytes after the last chunk are ignored\n";
@@ -70,23 +100,34 @@ bool DescribeContainer(std::istream& in, uint64_t fileSize, std::ostream& out) {
   if (header.sourceSize > 0) {
     char ratio[64];
     std::snprintf(ratio, sizeof(ratio), "%.1f%% of the source (%" PRIu64 " / %" PRId32 ")",
-                  100.0 * static_cast<double>(fileSize) / header.sourceSize, fileSize,
-                  header.sourceSize);
+                  100.0 * static_cast<double>(summary.fileSize) / header.sourceSize,
+                  summary.fileSize, header.sourceSize);
     out << "ratio:          " << ratio << "\n";
   } else {
     out << "ratio:          - (empty source)\n";
   }
-  return summary.Sound();
+  out << verdict;
+}
+
+bool DescribeContainer(std::istream& in, uint64_t fileSize, std::ostream& out, int threads) {
+  const ContainerSummary summary = SummarizeContainer(in, fileSize, threads);
+  DescribeSummary(summary, out);
+  return summary.verdict() != Verdict::kDamaged;
 }
 
 std::string DescribeContainerAsJson(const ContainerSummary& summary, const std::string& file) {
   JsonObject object;
   object.Add("file", JsonString(file));
-  object.Add("sound", summary.Sound() ? "true" : "false");
+  object.Add("verdict", JsonString(VerdictName(summary.verdict())));
+  object.Add("sound", summary.verdict() == Verdict::kSound ? "true" : "false");
   object.Add("fileSize", std::to_string(summary.fileSize));
   std::vector<std::string> faults;
-  for (const std::string& fault : summary.headerFaults) faults.push_back(JsonString(fault));
-  if (summary.chunkFault) faults.push_back(JsonString(*summary.chunkFault));
+  if (summary.fault.IsFault()) {
+    object.Add("fault", JsonString(tarvolk::FaultName(summary.fault.fault)));
+    faults.push_back(JsonString(FaultText(summary.fault)));
+  } else {
+    object.Add("fault", "null");
+  }
   object.Add("faults", JsonArray(faults));
   if (summary.headerRead) {
     const tarvolk::ContainerHeader& header = summary.header;
@@ -97,7 +138,9 @@ std::string DescribeContainerAsJson(const ContainerSummary& summary, const std::
     object.Add("sourceTime", std::to_string(header.sourceTime));
     object.Add("payloadTotal", std::to_string(header.payloadTotal));
     object.Add("containerSize", std::to_string(header.containerSize));
-    object.Add("checkValue", summary.checkValue ? JsonString(Hex(*summary.checkValue)) : "null");
+    object.Add("checkValue", summary.mark == tarvolk::CheckMark::kPresent
+                                 ? JsonString(Hex(summary.checkValue))
+                                 : "null");
     std::vector<std::string> chunks;
     for (const ChunkEntry& chunk : summary.chunks) {
       JsonObject entry;

@@ -1,13 +1,39 @@
 #include "tools/qz/container_summary.h"
 
-#include "codec/lzss.h"
+#include <optional>
+
+#include "codec/container_reading.h"
+#include "tools/qz/chunk_pipeline.h"
+#include "tools/qz/chunk_reader.h"
 #include "tools/qz/shown_text.h"
 
 namespace qz {
 
-using tarvolk::ChunkHeader;
-using tarvolk::kChunkHeaderSize;
-using tarvolk::kContainerHeaderSize;
+namespace {
+
+// `in` as a container's input, of which no more than `left` bytes are read.
+struct StreamSource {
+  std::istream* in;
+  uint64_t left;
+
+  static int32_t Read(void* source, uint8_t* data, int32_t count) {
+    StreamSource& stream = *static_cast<StreamSource*>(source);
+    auto wanted = static_cast<uint64_t>(count);
+    if (stream.left < wanted) wanted = stream.left;
+    stream.in->read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(wanted));
+    if (stream.in->bad()) return -1;
+    const auto got = static_cast<uint64_t>(stream.in->gcount());
+    stream.left -= got;
+    return static_cast<int32_t>(got);
+  }
+};
+
+}  // namespace
+
+Verdict ContainerSummary::verdict() const {
+  if (fault.IsFault()) return Verdict::kDamaged;
+  return mark == tarvolk::CheckMark::kPresent ? Verdict::kSound : Verdict::kNotVerified;
+}
 
 const char* MethodName(uint16_t method) {
   switch (method) {
@@ -20,6 +46,18 @@ const char* MethodName(uint16_t method) {
   }
 }
 
+const char* VerdictName(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kSound:
+      return "sound";
+    case Verdict::kNotVerified:
+      return "not verified";
+    case Verdict::kDamaged:
+      break;
+  }
+  return "damaged";
+}
+
 std::string ShownSourceName(const tarvolk::ContainerHeader& header) {
   std::string name;
   for (char c : header.sourceName) {
@@ -29,75 +67,57 @@ std::string ShownSourceName(const tarvolk::ContainerHeader& header) {
   return ShownCp932(name);
 }
 
-ContainerSummary SummarizeContainer(std::istream& in, uint64_t fileSize) {
+ContainerSummary SummarizeContainer(std::istream& in, uint64_t fileSize, int threads) {
   ContainerSummary summary;
   summary.fileSize = fileSize;
-  uint8_t headerBytes[kContainerHeaderSize];
-  if (fileSize < static_cast<uint64_t>(kContainerHeaderSize) ||
-      !in.read(reinterpret_cast<char*>(headerBytes), kContainerHeaderSize)) {
-    summary.headerFaults.push_back("not a QZ container: shorter than the 64-byte header (" +
-                                   std::to_string(fileSize) + " bytes)");
-    return summary;
-  }
-  summary.header = tarvolk::ReadContainerHeader(headerBytes);
-  const tarvolk::ContainerHeader& header = summary.header;
-  if (header.magic[0] != 'Q' || header.magic[1] != 'Z') {
-    summary.headerFaults.push_back("not a QZ container: the file does not begin with \"QZ\"");
-    return summary;
-  }
-  summary.headerRead = true;
-  uint32_t checkValue = 0;
-  if (tarvolk::ReadCheckMark(header, &checkValue)) summary.checkValue = checkValue;
-  if (header.containerSize < 0 || static_cast<uint64_t>(header.containerSize) != fileSize) {
-    summary.headerFaults.push_back(
-        "the header's container size " + std::to_string(header.containerSize) +
-        " is not the file's size " + std::to_string(fileSize) +
-        (header.containerSize == 0 ? " (the container was never finished)" : ""));
-  }
-  if (header.version != tarvolk::kContainerVersion) {
-    summary.headerFaults.push_back("version " + std::to_string(header.version) +
-                                   " is not supported (only 2 is)");
-  }
+  StreamSource source{&in, fileSize};
+  ChunkReader reader(tarvolk::ContainerInput{StreamSource::Read, &source}, fileSize);
+  reader.KeepChunkTable();
+  const UnpackOutcome outcome =
+      UnpackStream(reader, threads, [](const uint8_t*, size_t) { return true; }, nullptr);
+  summary.fault = outcome.fault;
+  summary.restored = outcome.restored;
 
-  uint64_t offset = kContainerHeaderSize;
-  while (offset + kChunkHeaderSize <= fileSize) {
-    uint8_t chunkBytes[kChunkHeaderSize];
-    if (!in.read(reinterpret_cast<char*>(chunkBytes), kChunkHeaderSize)) break;
-    const ChunkHeader chunk = tarvolk::ReadChunkHeader(chunkBytes);
+  // The header's fields are worth showing once it was read whole and begins with "QZ".
+  const tarvolk::ContainerFault fault = outcome.fault.fault;
+  summary.headerRead = fault != tarvolk::ContainerFault::kHeaderUnreadable &&
+                       fault != tarvolk::ContainerFault::kHeaderCutShort &&
+                       fault != tarvolk::ContainerFault::kMagicMissing;
+  if (!summary.headerRead) return summary;
+  summary.header = reader.header();
+  summary.mark = tarvolk::FindCheckMark(summary.header, &summary.checkValue,
+                                        &summary.markBitsDiffering);
+  summary.headerSound = tarvolk::StageOf(fault) != tarvolk::FaultStage::kHeader;
+
+  // The chunks read ahead past the one at fault are not shown: the restore stops there.
+  const std::vector<tarvolk::ContainerChunk>& table = reader.chunkTable();
+  size_t shown = table.size();
+  if (outcome.fault.chunk >= 0 && static_cast<size_t>(outcome.fault.chunk) < shown) {
+    shown = static_cast<size_t>(outcome.fault.chunk) + 1;
+  }
+  uint64_t end = tarvolk::kContainerHeaderSize;
+  for (size_t i = 0; i < shown; ++i) {
+    const tarvolk::ChunkHeader& chunk = table[i].header;
     const auto payloadLength = static_cast<uint32_t>(chunk.payloadLength);
-    summary.chunks.push_back({offset, chunk.method, payloadLength, chunk.pieceLength});
-    const std::string number = "chunk " + std::to_string(summary.chunks.size() - 1);
-    if (chunk.method != tarvolk::kMethodStored && chunk.method != tarvolk::kMethodLzss) {
-      summary.chunkFault = number + " has the unknown method " + std::to_string(chunk.method);
-      return summary;
-    }
-    if (payloadLength > static_cast<uint32_t>(tarvolk::kLzssAreaSize)) {
-      summary.chunkFault = number + " claims " + std::to_string(payloadLength) +
-                           " payload bytes, more than a piece of 65520 can need";
-      return summary;
-    }
-    offset += kChunkHeaderSize;
-    if (offset + payloadLength > fileSize) {
-      summary.chunkFault = number + " runs " + std::to_string(offset + payloadLength - fileSize) +
-                           " bytes past the end of the file";
-      return summary;
-    }
-    offset += payloadLength;
+    summary.chunks.push_back(
+        {static_cast<uint64_t>(table[i].offset), chunk.method, payloadLength, chunk.pieceLength});
     summary.payloadTotal += payloadLength;
     if (chunk.pieceLength > 0) summary.pieceTotal += static_cast<uint32_t>(chunk.pieceLength);
-    if (!in.seekg(static_cast<std::streamoff>(offset))) break;
+    end = static_cast<uint64_t>(table[i].offset) + tarvolk::kChunkHeaderSize + payloadLength;
   }
-  if (offset < fileSize) {
-    summary.strayBytes = fileSize - offset;
-  }
-  if (summary.payloadTotal != static_cast<uint32_t>(header.payloadTotal)) {
+  if (outcome.fault.IsFault()) return summary;
+
+  // What the restore does not read, but a person may want to know.
+  if (end < fileSize) summary.strayBytes = fileSize - end;
+  if (summary.payloadTotal != static_cast<uint32_t>(summary.header.payloadTotal)) {
     summary.notes.push_back("the chunks hold " + std::to_string(summary.payloadTotal) +
                             " payload bytes, the header says " +
-                            std::to_string(header.payloadTotal));
+                            std::to_string(summary.header.payloadTotal));
   }
-  if (summary.pieceTotal != static_cast<uint32_t>(header.sourceSize)) {
-    summary.notes.push_back("the chunks hold " + std::to_string(summary.pieceTotal) +
-                            " source bytes, the header says " + std::to_string(header.sourceSize));
+  if (summary.pieceTotal != static_cast<uint32_t>(summary.header.sourceSize)) {
+    summary.notes.push_back("the chunks' piece lengths come to " +
+                            std::to_string(summary.pieceTotal) + " bytes, the header says " +
+                            std::to_string(summary.header.sourceSize));
   }
   return summary;
 }

@@ -1,21 +1,19 @@
-// A fault found in a container read as a stream, told with the message the program's restore
-// shows for it (tools/qz/container_stream.h: FaultKind).
+// A fault found in a container (codec/container_faults.h) as qz tells it: the program's message
+// for it on standard error, or its English description in qz's own lines.
 #pragma once
 
 #include <string>
 
-#include "platform/types.h"
-#include "tools/qz/container_stream.h"
+#include "codec/container_faults.h"
 
 namespace qz {
 
-// Shows the restore's message for `fault` about the container named `containerName` (a CP932
-// text, as a DOS path), owned by `window`. False, showing nothing, for kNone and kWriteFailed:
-// the restore's message for a failed write names the destination, which only its writer knows.
-bool ShowRestoreMessage(qorwin::HWND window, const Fault& fault, const char* containerName);
+// The fault's one-line English description (tarvolk::DescribeReadFault).
+std::string FaultText(const tarvolk::ReadFault& fault);
 
 // Shows the restore's message for `fault` about the container typed as `typed` ("stdin" for
-// standard input); a fault in writing the restored bytes out is qz's own line.
-void ShowFault(const Fault& fault, const std::string& typed);
+// standard input), as a line on standard error. The faults of writing the restored bytes out
+// are the caller's to tell: they are not the container's.
+void ShowFault(const tarvolk::ReadFault& fault, const std::string& typed);
 
 }  // namespace qz

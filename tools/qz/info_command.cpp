@@ -1,5 +1,5 @@
-// qz info (list, -l): the description of each container, read from its header and chunk
-// headers (tools/qz/container_listing.h), as text or JSON on standard output.
+// qz info (list, -l): the description of each container, read and decoded through the
+// restore's stages (tools/qz/container_listing.h), as text or JSON on standard output.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,6 +8,7 @@
 #include "tools/qz/commands.h"
 #include "tools/qz/container_listing.h"
 #include "tools/qz/container_summary.h"
+#include "tools/qz/operations.h"
 #include "tools/qz/report.h"
 #include "tools/qz/shown_text.h"
 
@@ -15,7 +16,8 @@ namespace qz {
 
 namespace {
 
-// Gives true when `file` is a sound container; false also when it cannot be read.
+// Gives false when the restore would refuse `file` (or it cannot be read), true for a sound
+// container and for one that cannot be verified.
 bool InfoOne(const Options& options, const std::string& file, bool first) {
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
@@ -36,14 +38,15 @@ bool InfoOne(const Options& options, const std::string& file, bool first) {
     Fail(file + ": cannot be read");
     return false;
   }
+  const ContainerSummary summary = SummarizeContainer(in, size, ThreadsFor(options.threads));
   if (options.json) {
-    const ContainerSummary summary = SummarizeContainer(in, size);
     std::cout << DescribeContainerAsJson(summary, file) << "\n";
-    return summary.Sound();
+  } else {
+    if (!first) std::cout << "\n";
+    std::cout << "file:           " << Escaped(file) << "\n";
+    DescribeSummary(summary, std::cout);
   }
-  if (!first) std::cout << "\n";
-  std::cout << "file:           " << Escaped(file) << "\n";
-  return DescribeContainer(in, size, std::cout);
+  return summary.verdict() != Verdict::kDamaged;
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ int32_t RunUnpack(const std::string& containerDos, const std::string& destinatio
   }
   WorkBlocks blocks;
   if (!blocks.Take()) return -1;
+  // A console tool has no messages to let through between the pieces.
   return tarvolk::UnpackFile(nullptr, containerDos.c_str(), destinationDos.c_str(),
-                             blocks.plain(), blocks.packed());
+                             blocks.plain(), blocks.packed(), tarvolk::kNothingBetweenPieces);
 }
 
 }  // namespace qz

@@ -12,7 +12,7 @@
 #include "tools/qz/program_host.h"
 #include "tools/qz/progress.h"
 #include "tools/qz/report.h"
-#include "tools/qz/streams.h"
+#include "tools/qz/standard_streams.h"
 #include "tools/qz/work_directory.h"
 
 namespace qz {

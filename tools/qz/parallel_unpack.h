@@ -1,6 +1,6 @@
 // The restore into a named file with its chunks decoded on several threads: one thread reads
 // the container ahead and, in the chunks' order, checks each piece and writes it, while the
-// others decode (tools/qz/stream_unpack.h). It refuses, checks and reports exactly what the
+// others decode (tools/qz/chunk_pipeline.h). It refuses, checks and reports exactly what the
 // program's restore does, with the same messages, and writes through the same safe replacement
 // (files/safe_destination.h): the destination is the old file, whole, or the restored one,
 // verified against its size and check value, dated as recorded.

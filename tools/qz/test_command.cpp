@@ -1,18 +1,19 @@
-// qz test: each container decoded as the restore decodes it (tools/qz/stream_unpack.h), with
-// nothing written; one line for each on standard output.
+// qz test: each container read and decoded through the restore's stages
+// (tools/qz/chunk_pipeline.h), with nothing written; one line for each on standard output.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
+#include "tools/qz/chunk_pipeline.h"
+#include "tools/qz/chunk_reader.h"
 #include "tools/qz/commands.h"
 #include "tools/qz/console.h"
-#include "tools/qz/container_stream.h"
+#include "tools/qz/fault_messages.h"
 #include "tools/qz/operations.h"
 #include "tools/qz/progress.h"
 #include "tools/qz/report.h"
 #include "tools/qz/shown_text.h"
-#include "tools/qz/stream_unpack.h"
-#include "tools/qz/streams.h"
+#include "tools/qz/standard_streams.h"
 
 namespace qz {
 
@@ -24,7 +25,8 @@ void PrintLine(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Gives true when `file` is a sound container.
+// Gives true when `file` passes: a sound container, verified against its check value or, but
+// with --strict, one that records none.
 bool TestOne(const Options& options, const std::string& file) {
   const std::string shown = Escaped(file == "-" ? "stdin" : file);
   InputFile input;
@@ -32,37 +34,42 @@ bool TestOne(const Options& options, const std::string& file) {
     PrintLine(shown + ": damaged: it cannot be read");
     return false;
   }
-  ContainerStream stream(input.fd(), input.size());
+  ChunkReader reader(input.fd(), input.size());
   UnpackOutcome outcome;
   {
     Progress progress(file == "-" ? "stdin" : file, 0, options.verbosity == Verbosity::kNormal);
-    outcome = UnpackStream(stream, ThreadsFor(options.threads),
+    outcome = UnpackStream(reader, ThreadsFor(options.threads),
                            [](const uint8_t*, size_t) { return true; }, &progress);
   }
-  if (!outcome.sound) {
-    PrintLine(shown + ": damaged: " + Escaped(outcome.fault.what));
+  if (!outcome.sound()) {
+    PrintLine(shown + ": damaged: " + Escaped(FaultText(outcome.fault)));
     return false;
   }
-  if (options.verbosity == Verbosity::kQuiet) return true;
-  char checked[64];
-  if (outcome.checked) {
-    std::snprintf(checked, sizeof(checked), "check value 0x%08" PRIX32 " matches",
-                  outcome.checkValue);
-  } else {
-    std::snprintf(checked, sizeof(checked), "no check value recorded");
+  const std::string size = std::to_string(outcome.restored) + " bytes";
+  // Without the check mark every piece decodes, but nothing says they are the bytes packed.
+  if (!outcome.checked) {
+    if (options.verbosity != Verbosity::kQuiet || options.strict) {
+      PrintLine(shown + ": not verified: it records no check value, so its content cannot be " +
+                "verified (" + size + " decoded)");
+    }
+    return !options.strict;
   }
-  PrintLine(shown + ": OK (" + std::to_string(outcome.restored) + " bytes, " + checked + ")");
+  if (options.verbosity == Verbosity::kQuiet) return true;
+  char matches[64];
+  std::snprintf(matches, sizeof(matches), "check value 0x%08" PRIX32 " matches",
+                outcome.checkValue);
+  PrintLine(shown + ": OK (" + size + ", " + matches + ")");
   return true;
 }
 
 }  // namespace
 
 int TestAll(const Options& options) {
-  bool allSound = true;
+  bool allPassed = true;
   for (const std::string& file : options.files) {
-    if (!TestOne(options, file)) allSound = false;
+    if (!TestOne(options, file)) allPassed = false;
   }
-  return allSound ? kExitSuccess : kExitFailure;
+  return allPassed ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace qz

@@ -1,6 +1,6 @@
 // qz unpack: the program's restore (tools/qz/operations.h) into a named destination, also for a
 // container on standard input (copied into a file of qz's own first); or the stream restore
-// (tools/qz/stream_unpack.h) to standard output.
+// (tools/qz/chunk_pipeline.h) to standard output.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -8,11 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "codec/container_faults.h"
 #include "codec/container_format.h"
 #include "codec/lzss.h"
 #include "codec/restore_steps.h"
+#include "tools/qz/chunk_pipeline.h"
+#include "tools/qz/chunk_reader.h"
 #include "tools/qz/commands.h"
-#include "tools/qz/container_stream.h"
 #include "tools/qz/default_names.h"
 #include "tools/qz/fault_messages.h"
 #include "tools/qz/forced_replacement.h"
@@ -21,8 +23,7 @@
 #include "tools/qz/program_host.h"
 #include "tools/qz/progress.h"
 #include "tools/qz/report.h"
-#include "tools/qz/stream_unpack.h"
-#include "tools/qz/streams.h"
+#include "tools/qz/standard_streams.h"
 #include "tools/qz/work_directory.h"
 
 namespace qz {
@@ -109,19 +110,20 @@ int UnpackToStandardOutput(const Options& options, const std::string& container)
   const std::string shown = container == "-" ? "stdin" : container;
   SetUpProgram();
   ForgetShownNames();
-  ContainerStream stream(input.fd(), input.size());
+  ChunkReader reader(input.fd(), input.size());
   Progress progress(shown, 0, options.verbosity == Verbosity::kNormal);
   int writeError = 0;
   const UnpackOutcome outcome = UnpackStream(
-      stream, ThreadsFor(options.threads),
+      reader, ThreadsFor(options.threads),
       [&](const uint8_t* data, size_t length) {
         if (WriteToStandardOutput(data, length)) return true;
         writeError = errno;
         return false;
       },
       &progress);
-  if (outcome.sound) return kExitSuccess;
-  if (outcome.fault.kind == FaultKind::kWriteFailed) {
+  if (outcome.sound()) return kExitSuccess;
+  if (outcome.fault.fault == tarvolk::ContainerFault::kStoredPieceNotWritten ||
+      outcome.fault.fault == tarvolk::ContainerFault::kPackedPieceNotWritten) {
     return Fail(std::string("stdout: write error: ") + std::strerror(writeError));
   }
   ShowFault(outcome.fault, shown);

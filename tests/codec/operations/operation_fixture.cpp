@@ -25,6 +25,7 @@
 #include "platform/user/user.h"
 #include "resources/program_resources.h"
 #include "program/program_state.h"
+#include "shell/pump_messages.h"
 #include "text/text_buffers.h"
 #include "tools/qz/parallel_pack.h"
 #include "tools/qz/parallel_unpack.h"
@@ -268,7 +269,7 @@ int32_t OperationTest::Unpack(const std::string& container, const std::string& d
     return qz::UnpackOnThreads(window_, container.c_str(), destination.c_str(), threads_);
   }
   return UnpackFile(window_, container.c_str(), destination.c_str(), input_->data(),
-                    output_->data());
+                    output_->data(), PumpMessages);
 }
 
 std::string WayName(int threads) {

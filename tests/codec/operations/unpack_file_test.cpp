@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/pump_messages.h"
+#include "shell/pump_messages.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "shell/command.h"

@@ -129,6 +129,22 @@ TEST(Arguments, JsonOnlyWithInfo) {
   EXPECT_EQ(error, "option '--json' goes with info only");
 }
 
+TEST(Arguments, StrictOnlyWithTest) {
+  qz::Options options;
+  std::string error;
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"test", "a", "--strict"}, &options, &error),
+            qz::Parsed::kRun);
+  EXPECT_TRUE(options.strict);
+  EXPECT_FALSE(options.json);
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"-t", "--json", "a"}, &options, &error),
+            qz::Parsed::kUsageError);
+  EXPECT_EQ(error, "option '--json' goes with info only");
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"unpack", "--strict", "a"}, &options,
+                               &error),
+            qz::Parsed::kUsageError);
+  EXPECT_EQ(error, "option '--strict' goes with test only");
+}
+
 TEST(Arguments, HelpAndVersionWinOverEverythingElse) {
   qz::Options options;
   std::string error;

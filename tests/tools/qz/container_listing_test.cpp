@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "codec/check_value.h"
 #include "codec/container_format.h"
 
 namespace {
@@ -52,19 +54,37 @@ TEST(ContainerListing, DescribesTheExampleContainer) {
             "      #      offset  method      payload       piece\n"
             "      0          64  lzss              5          10\n"
             "chunk count:    1\n"
-            "ratio:          790.0% of the source (79 / 10)\n");
+            "ratio:          790.0% of the source (79 / 10)\n"
+            "verdict:        not verified (every piece decodes, but the container records no "
+            "check value, so its content cannot be verified)\n");
 }
 
+// The container marked with the check value of its ten bytes: sound. The same with another
+// value: damaged.
 TEST(ContainerListing, ShowsTheCheckValueWhenRecorded) {
   std::vector<uint8_t> bytes = ExampleContainer();
   tarvolk::ContainerHeader header = tarvolk::ReadContainerHeader(bytes.data());
-  tarvolk::SetCheckMark(header, 0x1234ABCD);
+  const uint8_t original[] = {'A', 'B', 'A', 'B', 'A', 'B', 'A', 'B', 'A', 'B'};
+  const uint32_t checkValue =
+      tarvolk::ExtendCheckValue(tarvolk::kEmptyCheckValue, original, sizeof(original));
+  tarvolk::SetCheckMark(header, checkValue);
   tarvolk::WriteContainerHeader(header, bytes.data());
   const Described described = Describe(bytes);
   EXPECT_TRUE(described.sound);
-  EXPECT_NE(described.text.find("check value:    0x1234ABCD (CRC-32C of the original bytes)\n"),
+  char line[80];
+  std::snprintf(line, sizeof(line), "check value:    0x%08X (CRC-32C of the original bytes)\n",
+                checkValue);
+  EXPECT_NE(described.text.find(line), std::string::npos) << described.text;
+  EXPECT_NE(described.text.find("verdict:        sound (every piece decoded and verified"),
             std::string::npos)
       << described.text;
+
+  tarvolk::SetCheckMark(header, checkValue ^ 1);
+  tarvolk::WriteContainerHeader(header, bytes.data());
+  const Described wrong = Describe(bytes);
+  EXPECT_FALSE(wrong.sound);
+  EXPECT_NE(wrong.text.find("fault: check value mismatch"), std::string::npos) << wrong.text;
+  EXPECT_NE(wrong.text.find("verdict:        damaged\n"), std::string::npos) << wrong.text;
 }
 
 TEST(ContainerListing, DescribesTheExampleContainerInJson) {
@@ -72,7 +92,8 @@ TEST(ContainerListing, DescribesTheExampleContainerInJson) {
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   const qz::ContainerSummary summary = qz::SummarizeContainer(in, bytes.size());
   EXPECT_EQ(qz::DescribeContainerAsJson(summary, "dir/\"x\".qz"),
-            "{\"file\":\"dir/\\\"x\\\".qz\",\"sound\":true,\"fileSize\":79,\"faults\":[],"
+            "{\"file\":\"dir/\\\"x\\\".qz\",\"verdict\":\"not verified\",\"sound\":false,"
+            "\"fileSize\":79,\"fault\":null,\"faults\":[],"
             "\"version\":2,\"sourceName\":\"NOTE.TXT\",\"sourceSize\":10,"
             "\"sourceDate\":19940315,\"sourceTime\":134530,\"payloadTotal\":5,"
             "\"containerSize\":79,\"checkValue\":null,"
@@ -99,8 +120,9 @@ const FaultCase kFaultCases[] = {
        b[67] = 0xFF;
        b[68] = 1;
      },
-     "claims 131071"},
-    {"PayloadPastTheEnd", [](auto& b) { b[66] = 6; }, "runs 1 bytes past the end"},
+     "chunk 0 at byte 64: payload of 131071 bytes, more than a piece of 65520 bytes can need"},
+    {"PayloadPastTheEnd", [](auto& b) { b[66] = 6; },
+     "chunk 0 at byte 64: payload of 6 bytes runs past the end of the file (79 bytes)"},
 };
 
 class ContainerListingFaults : public ::testing::TestWithParam<FaultCase> {};

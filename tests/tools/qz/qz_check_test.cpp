@@ -35,13 +35,13 @@ const DamageCase kDamageCases[] = {
     {"Short", [](std::string& c) { c.resize(40); }, "shorter than the 64-byte header"},
     {"Magic", [](std::string& c) { c[1] = 'X'; }, "does not begin with \"QZ\""},
     {"Version", [](std::string& c) { c[2] = 3; }, "version 3 is not supported"},
-    {"Method", [](std::string& c) { c[64] = 1; }, "chunk 0: unknown method 1"},
+    {"Method", [](std::string& c) { c[64] = 1; }, "chunk 0 at byte 64: unknown method 1"},
     {"RecordedSize", [](std::string& c) { PutLittleEndian32(c, 8, 199999); },
      "more than the recorded size of 199999 bytes"},
     {"LargerRecordedSize", [](std::string& c) { PutLittleEndian32(c, 8, 200001); },
      "the chunks give 200000 bytes, the header records 200001"},
     {"PieceLength", [](std::string& c) { PutLittleEndian32(c, 70, 65519); },
-     "chunk 0: gives 65520 bytes, its header says 65519"},
+     "chunk 0 at byte 64: decodes to 65520 bytes, its header says 65519"},
     {"CheckValue", [](std::string& c) { c[60] ^= 0x01; }, "check value mismatch: recorded 0x"},
     {"Unfinished", [](std::string& c) { PutLittleEndian32(c, 12, 0); }, "never finished"},
 };
@@ -85,6 +85,8 @@ TEST_P(QzTestCommand, NamesTheDamagedFileAndWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(Cases, QzTestCommand, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A container without the check value passes, but its line says plainly that its content could
+// not be verified; with --strict it fails.
 TEST_F(QzTest, TestPassesGoodContainersWithAndWithoutACheckValue) {
   Write("a.txt", Text(100000));
   ASSERT_EQ(Qz({"pack", "a.txt"}).status, 0);
@@ -97,12 +99,24 @@ TEST_F(QzTest, TestPassesGoodContainersWithAndWithoutACheckValue) {
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("a.txt.qz: OK (100000 bytes, check value 0x"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("old.qz: OK (100000 bytes, no check value recorded)"), std::string::npos)
+  EXPECT_NE(run.out.find("old.qz: not verified: it records no check value, so its content "
+                         "cannot be verified (100000 bytes decoded)"),
+            std::string::npos)
       << run.out;
   QzSetting setting;
   setting.input = unchecked;
-  EXPECT_EQ(Qz({"-t", "-"}, setting).out, "stdin: OK (100000 bytes, no check value recorded)\n");
+  EXPECT_EQ(Qz({"-t", "-"}, setting).out,
+            "stdin: not verified: it records no check value, so its content cannot be verified "
+            "(100000 bytes decoded)\n");
   EXPECT_EQ(Qz({"test", "-q", "a.txt.qz", "old.qz"}).out, "");
+
+  const QzRun strict = Qz({"test", "--strict", "a.txt.qz", "old.qz"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.out, run.out);
+  const QzRun strictQuiet = Qz({"test", "--strict", "-q", "a.txt.qz", "old.qz"});
+  EXPECT_EQ(strictQuiet.status, 1);
+  EXPECT_EQ(strictQuiet.out.rfind("old.qz: not verified: ", 0), 0u) << strictQuiet.out;
+  EXPECT_EQ(Qz({"test", "--strict", "a.txt.qz"}).status, 0);
 }
 
 TEST_F(QzTest, TestOfAMissingFileFails) {
@@ -128,7 +142,8 @@ TEST_F(QzTest, InfoShowsTheCheckValueAndJson) {
 
   const QzRun json = Qz({"info", "--json", "a.txt.qz"});
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out.rfind("{\"file\":\"a.txt.qz\",\"sound\":true,", 0), 0u) << json.out;
+  EXPECT_EQ(json.out.rfind("{\"file\":\"a.txt.qz\",\"verdict\":\"sound\",\"sound\":true,", 0), 0u)
+      << json.out;
   EXPECT_NE(json.out.find("\"checkValue\":\"" + value + "\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"sourceName\":\"a.txt\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"chunks\":[{\"offset\":64,\"method\":\"lzss\""), std::string::npos)
@@ -139,7 +154,8 @@ TEST_F(QzTest, InfoShowsTheCheckValueAndJson) {
   const QzRun badJson = Qz({"info", "--json", "a.txt.qz", "bad.qz"});
   EXPECT_EQ(badJson.status, 1);
   EXPECT_EQ(Count(badJson.out, "\n"), 2u);
-  EXPECT_NE(badJson.out.find("{\"file\":\"bad.qz\",\"sound\":false,\"fileSize\":2,\"faults\":["
+  EXPECT_NE(badJson.out.find("{\"file\":\"bad.qz\",\"verdict\":\"damaged\",\"sound\":false,"
+                             "\"fileSize\":2,\"fault\":\"HeaderCutShort\",\"faults\":["
                              "\"not a QZ container: shorter than the 64-byte header (2 bytes)\"]}"),
             std::string::npos)
       << badJson.out;

@@ -45,9 +45,13 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-void QzTest::SetUp() {
+std::string QzExecutable() {
   const char* binaryDir = std::getenv("TARVOLK_BINARY_DIR");
-  qz_ = binaryDir != nullptr ? std::string(binaryDir) + "/tools/qz/qz" : std::string(QZ_PATH);
+  return binaryDir != nullptr ? std::string(binaryDir) + "/tools/qz/qz" : std::string(QZ_PATH);
+}
+
+void QzTest::SetUp() {
+  qz_ = QzExecutable();
   ASSERT_EQ(access(qz_.c_str(), X_OK), 0) << qz_;
   char pattern[] = "/tmp/tarvolk-qz-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -94,26 +98,35 @@ std::vector<std::string> QzTest::Names() const {
   return names;
 }
 
-void QzTest::PrepareChild(const QzSetting& setting) const {
-  if (chdir(root_.c_str()) != 0) _exit(126);
-  setenv("QORWIN_DRIVES", setting.drives.empty() ? ("c=" + root_).c_str() : setting.drives.c_str(),
+namespace {
+
+// In the child: the working directory, drive C: and the scratch directories all `root`.
+void PrepareChildIn(const std::string& root, const QzSetting& setting) {
+  if (chdir(root.c_str()) != 0) _exit(126);
+  setenv("QORWIN_DRIVES", setting.drives.empty() ? ("c=" + root).c_str() : setting.drives.c_str(),
          1);
   // The Windows directory and the scratch files of -c and '-' stay inside the test's directory.
-  setenv("XDG_DATA_HOME", root_.c_str(), 1);
-  setenv("TMPDIR", root_.c_str(), 1);
+  setenv("XDG_DATA_HOME", root.c_str(), 1);
+  setenv("TMPDIR", root.c_str(), 1);
   unsetenv("QORWIN_BOX_LOG");
   unsetenv("DISPLAY");
   for (const auto& [name, value] : setting.environment) setenv(name.c_str(), value.c_str(), 1);
 }
 
-void QzTest::ExecQz(const std::vector<std::string>& arguments) const {
+[[noreturn]] void ExecQzAt(const std::string& qz, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(qz_.c_str()));
+  argv.push_back(const_cast<char*>(qz.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  execv(qz_.c_str(), argv.data());
+  execv(qz.c_str(), argv.data());
   _exit(127);
 }
+
+}  // namespace
+
+void QzTest::PrepareChild(const QzSetting& setting) const { PrepareChildIn(root_, setting); }
+
+void QzTest::ExecQz(const std::vector<std::string>& arguments) const { ExecQzAt(qz_, arguments); }
 
 pid_t QzTest::StartQz(const std::vector<std::string>& arguments) const {
   const pid_t child = fork();
@@ -128,11 +141,16 @@ pid_t QzTest::StartQz(const std::vector<std::string>& arguments) const {
 }
 
 QzRun QzTest::Qz(const std::vector<std::string>& arguments, const QzSetting& setting) const {
+  return RunQz(qz_, root_, arguments, setting);
+}
+
+QzRun RunQz(const std::string& qz, const std::string& root,
+            const std::vector<std::string>& arguments, const QzSetting& setting) {
   int inPipe[2];
   int outPipe[2];
   int errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-  const std::string errorFile = root_ + "/../" + std::filesystem::path(root_).filename().string() +
+  const std::string errorFile = root + "/../" + std::filesystem::path(root).filename().string() +
                                 ".stderr";
   const pid_t child = fork();
   if (child == 0) {
@@ -145,8 +163,8 @@ QzRun QzTest::Qz(const std::vector<std::string>& arguments, const QzSetting& set
       dup2(errPipe[1], 2);
     }
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-    PrepareChild(setting);
-    ExecQz(arguments);
+    PrepareChildIn(root, setting);
+    ExecQzAt(qz, arguments);
   }
   close(inPipe[0]);
   close(outPipe[1]);

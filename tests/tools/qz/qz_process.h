@@ -40,6 +40,14 @@ std::string Noise(size_t size, unsigned seed);
 // How many times `part` occurs in `text`.
 size_t Count(const std::string& text, const std::string& part);
 
+// The qz executable of the build.
+std::string QzExecutable();
+
+// Runs the qz at `qz` with `arguments` in the directory `root`, which the drive table maps as
+// drive C: (unless `setting` gives another table) and which holds its scratch files.
+QzRun RunQz(const std::string& qz, const std::string& root,
+            const std::vector<std::string>& arguments, const QzSetting& setting = {});
+
 class QzTest : public ::testing::Test {
  protected:
   void SetUp() override;

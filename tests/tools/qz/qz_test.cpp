@@ -348,6 +348,8 @@ const UsageCase kUsageCases[] = {
     {"InfoWithoutAName", {"info"}, 64, "info takes at least one FILE"},
     {"TestWithoutAName", {"test"}, 64, "test takes at least one FILE"},
     {"JsonForPack", {"pack", "--json", "a"}, 64, "option '--json' goes with info only"},
+    {"StrictForInfo", {"info", "--strict", "a"}, 64, "option '--strict' goes with test only"},
+    {"HelpListsStrict", {"--help"}, 0, "--strict"},
     {"StdoutForTest", {"test", "-c", "a"}, 64, "option '-c' goes with pack and unpack only"},
     {"ForceForInfo", {"info", "--force", "a"}, 64, "option '--force'"},
     {"TwoCommands", {"pack", "-d", "a"}, 64, "'-d': a second command after 'pack'"},

@@ -1,4 +1,4 @@
-#include "tools/qz/streams.h"
+#include "tools/qz/standard_streams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "codec/pump_messages.h"
+#include "shell/pump_messages.h"
 
 #include "platform/user/user.h"
 

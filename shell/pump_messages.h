@@ -1,4 +1,5 @@
-// Letting waiting messages through in the middle of a piece of work.
+// Letting waiting messages through in the middle of a piece of work: the step the restore runs
+// between its pieces (codec/unpack_file.h), here beside the message loop it stands in for.
 #pragma once
 
 namespace tarvolk {

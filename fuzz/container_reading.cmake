@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(container_reading SOURCE container_reading.cpp LIBS tarvolk_codec)
