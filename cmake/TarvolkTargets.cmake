@@ -1,5 +1,15 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 
+# tarvolk_expect_failure(NAME COMMAND program arg... EXPECT regex)
+# A test that passes when the command exits with a non-zero status and says what matches EXPECT.
+function(tarvolk_expect_failure name)
+  cmake_parse_arguments(ARG "" "EXPECT" "COMMAND" ${ARGN})
+  list(JOIN ARG_COMMAND "|" command)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${command}" "-DEXPECT=${ARG_EXPECT}"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/ExpectFailure.cmake)
+endfunction()
+
 # tarvolk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable; each test case becomes a ctest test, run with TARVOLK_BINARY_DIR
 # (the build tree, where the executables are) in its environment.
@@ -22,7 +32,8 @@ endfunction()
 
 # tarvolk_add_fuzzer(NAME SOURCE target.cpp LIBS lib1)
 # With TARVOLK_FUZZERS: a libFuzzer executable. Otherwise, when tests are built: a regression test
-# that runs the target once over every file of fuzz/corpus/NAME (the seeds and every crash found).
+# that runs the target once over every file of fuzz/corpus/NAME (the seeds and every crash found);
+# a corpus that is missing or empty fails it.
 function(tarvolk_add_fuzzer name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
   if(TARVOLK_FUZZERS)

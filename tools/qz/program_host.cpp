@@ -22,7 +22,9 @@ void SetUpProgram() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The program's boxes become lines on standard error; qz draws no pictures of them.
   setenv("QORWIN_DISPLAY", "headless", 1);
+  unsetenv("QORWIN_SNAPSHOTS");
   tarvolk::ProgramInstance = qorwin::CreateProgramInstance(tarvolk::ProgramResources());
   qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kStringShortName, tarvolk::CaptionText,
                      tarvolk::kCaptionTextSize);
