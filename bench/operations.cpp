@@ -21,8 +21,9 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
 #include "program/program_state.h"
+#include "program/string_numbers.h"
+#include "resources/program_resources.h"
 #include "text/text_buffers.h"
 
 namespace {
@@ -98,7 +99,7 @@ struct Bench {
     setenv("QORWIN_DISPLAY", "headless", 1);
     qorwin::testing::ResetDosNamespace();
     tarvolk::ProgramInstance = qorwin::CreateProgramInstance(tarvolk::ProgramResources());
-    qorwin::LoadString(tarvolk::ProgramInstance, 2, tarvolk::CaptionText,
+    qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kStringShortName, tarvolk::CaptionText,
                        tarvolk::kCaptionTextSize);
     tarvolk::InitSlotTable();
     FILE* file = std::fopen((root + "/SOURCE.DAT").c_str(), "wb");

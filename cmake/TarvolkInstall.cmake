@@ -4,11 +4,7 @@
 # program's resources are compiled into it and the system font is a system file
 # (QORWIN_SYSTEM_FONT), so nothing else is needed at run time.
 include(GNUInstallDirs)
-foreach(program tarvolk qorsend qz)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(TARGETS tarvolk qorsend qz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB manual_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/man/*.1)
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -5,24 +5,11 @@
 #include <cstdint>
 
 #include "platform/types.h"
+#include "program/string_numbers.h"
 
 namespace tarvolk {
 
 class SafeDestination;
-
-// The file messages of the string table that the two operations show.
-inline constexpr qorwin::WORD kMessageSeekFailed = 51;
-inline constexpr qorwin::WORD kMessageRenameFailed = 54;
-inline constexpr qorwin::WORD kMessageOpenFailed = 65;
-inline constexpr qorwin::WORD kMessageCreateFailed = 66;
-inline constexpr qorwin::WORD kMessageAlreadyExists = 67;
-inline constexpr qorwin::WORD kMessageNotFound = 69;
-inline constexpr qorwin::WORD kMessageTooLarge = 74;
-inline constexpr qorwin::WORD kMessageReadFailed = 75;
-inline constexpr qorwin::WORD kMessageCannotRead = 76;
-inline constexpr qorwin::WORD kMessageReadCompletely = 77;
-inline constexpr qorwin::WORD kMessageWriteFailed = 78;
-inline constexpr qorwin::WORD kMessageCannotWrite = 79;
 
 // Stands in for a file name when a packed piece's write falls short.
 inline constexpr char kChunkPayloadWriteText[] = "cnd fnm2";

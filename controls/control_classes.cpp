@@ -2,6 +2,7 @@
 
 #include "controls/frame_control.h"
 #include "program/messages.h"
+#include "program/string_numbers.h"
 
 namespace tarvolk {
 
@@ -27,7 +28,7 @@ uint16_t RegisterWindowClass(UINT style, WindowProc procedure, int classExtra, i
   windowClass.lpszMenuName = menuName;
   windowClass.lpszClassName = className;
   if (RegisterClass(&windowClass) == 0) {
-    ShowMessage(nullptr, 4, 1, MB_ICONHAND);
+    ShowMessage(nullptr, kMessageCannotMove, 1, MB_ICONHAND);
     return 1;
   }
   return 0;

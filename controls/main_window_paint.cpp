@@ -2,8 +2,8 @@
 
 #include "controls/bevel_drawing.h"
 #include "controls/control_classes.h"
-#include "program/program_fonts.h"
 #include "platform/gdi/gdi.h"
+#include "program/program_fonts.h"
 
 namespace tarvolk {
 

@@ -8,6 +8,7 @@
 #include "platform/kernel/kernel.h"
 #include "program/messages.h"
 #include "program/program_state.h"
+#include "program/string_numbers.h"
 #include "text/text_buffers.h"
 
 namespace tarvolk {
@@ -25,7 +26,7 @@ namespace {
 
 void InitAboutDialog(HWND dialog) {
   // Version line: the short name, " version " and the version.
-  LoadString(ProgramInstance, 2, WorkText, kTextBufferSize);
+  LoadString(ProgramInstance, kStringShortName, WorkText, kTextBufferSize);
   lstrcat(WorkText, " version ");
   lstrcat(WorkText, VersionText);
   SetWindowText(GetDlgItem(dialog, kVersionItem), WorkText);
@@ -34,7 +35,7 @@ void InitAboutDialog(HWND dialog) {
   // without the usual shutdown.
   HWND notice = GetDlgItem(dialog, kNoticeItem);
   if (notice == nullptr) {
-    ShowFileMessage(dialog, 15, "DLG_ABOUT", 1, MB_ICONHAND);
+    ShowFileMessage(dialog, kMessageResourceInvalid, "DLG_ABOUT", 1, MB_ICONHAND);
     std::exit(kDamagedTemplateExitCode);
   }
   lstrcpy(WorkText, NoticeText);

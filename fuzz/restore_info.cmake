@@ -1,3 +1,1 @@
-if(TARGET qz_core)
-  tarvolk_add_fuzzer(restore_info SOURCE restore_info.cpp LIBS qz_core)
-endif()
+tarvolk_add_fuzzer(restore_info SOURCE restore_info.cpp LIBS qz_core)

@@ -20,8 +20,9 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
 #include "program/program_state.h"
+#include "program/string_numbers.h"
+#include "resources/program_resources.h"
 #include "text/text_buffers.h"
 
 namespace tarvolk_fuzz {
@@ -69,7 +70,7 @@ inline RestoreSandbox& TheRestoreSandbox() {
     tzset();
     qorwin::testing::ResetDosNamespace();
     tarvolk::ProgramInstance = qorwin::CreateProgramInstance(tarvolk::ProgramResources());
-    qorwin::LoadString(tarvolk::ProgramInstance, 2, tarvolk::CaptionText,
+    qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kStringShortName, tarvolk::CaptionText,
                        tarvolk::kCaptionTextSize);
     tarvolk::InitSlotTable();
     std::atexit([] { RemoveSandbox(TheRestoreSandbox().root); });

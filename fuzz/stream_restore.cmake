@@ -1,3 +1,1 @@
-if(TARGET qz_core)
-  tarvolk_add_fuzzer(stream_restore SOURCE stream_restore.cpp LIBS qz_core)
-endif()
+tarvolk_add_fuzzer(stream_restore SOURCE stream_restore.cpp LIBS qz_core)

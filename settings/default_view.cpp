@@ -4,8 +4,8 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "settings/path_text.h"
 #include "program/program_state.h"
+#include "settings/path_text.h"
 #include "text/text.h"
 
 namespace tarvolk {

@@ -1,9 +1,9 @@
 #include "settings/directory_settings.h"
 
 #include "platform/kernel/kernel.h"
+#include "program/program_state.h"
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
-#include "program/program_state.h"
 #include "text/text.h"
 
 namespace tarvolk {

@@ -2,10 +2,11 @@
 
 #include "controls/main_window_paint.h"
 #include "dialogs/about_dialog.h"
-#include "program/program_fonts.h"
-#include "shell/command.h"
 #include "program/messages.h"
+#include "program/program_fonts.h"
 #include "program/program_state.h"
+#include "program/string_numbers.h"
+#include "shell/command.h"
 #include "shell/startup.h"
 #include "text/text_buffers.h"
 
@@ -14,10 +15,6 @@ namespace tarvolk {
 using namespace qorwin;
 
 namespace {
-
-constexpr WORD kStringShortName = 2;
-constexpr WORD kStringLongTitle = 3;
-constexpr WORD kMessageDoNotOpen = 7;
 
 // WM_MOVE: the client area's upper-left corner in screen coordinates.
 void OnMove(LPARAM lParam) {

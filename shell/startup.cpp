@@ -1,17 +1,18 @@
 #include "shell/startup.h"
 
 #include "controls/control_classes.h"
-#include "program/program_fonts.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "program/messages.h"
+#include "program/program_fonts.h"
+#include "program/program_state.h"
+#include "program/string_numbers.h"
 #include "settings/default_view.h"
 #include "settings/directory_settings.h"
 #include "settings/settings_file.h"
 #include "settings/start_directory.h"
 #include "shell/main_window.h"
-#include "program/messages.h"
-#include "program/program_state.h"
 #include "text/text.h"
 #include "text/text_buffers.h"
 
@@ -36,11 +37,6 @@ int16_t MaxHeight = 0;
 
 namespace {
 
-constexpr WORD kStringShortName = 2;
-constexpr WORD kStringMemoryPrompt = 8;
-constexpr WORD kMessageNotEnhancedMode = 28;
-constexpr WORD kMessageCannotMove = 4;
-constexpr WORD kMessageAbnormalEnd = 30;
 constexpr int kExitStartFailed = 255;
 constexpr UINT kAboutItem = 999;
 constexpr char kAboutItemText[] = "\x82\xa0\x82\xbd\x82\xb5\x82\xc9\x82\xc2\x82\xa2\x82\xc4(&A)...";  // あたしについて(&A)...

@@ -63,13 +63,21 @@ struct DisplayDriver {
 // The driver named `name` ("headless", "x11"), or null when no such driver is built in.
 const DisplayDriver* FindDisplayDriver(const char* name);
 
+// Builds `driver` into this program: from now on FindDisplayDriver and the choice at start-up
+// know it by its name, which must be one the platform knows ("x11"). Headless is always built
+// in; a driver of its own library calls this from a registration object that linking the
+// library brings in, before main (platform/display/x11/registration.cpp). False for a name the
+// platform does not know.
+bool BuildInDisplayDriver(const DisplayDriver& driver);
+
 // The driver of this run, chosen at the first call by the settings above; an unknown or
 // missing driver name says so on stderr once and gives the headless driver.
 const DisplayDriver& CurrentDisplayDriver();
 
 // Writes `surface` as a PNG file (8-bit RGB) at the host path `path`. False when it cannot be
 // written or the surface is empty; a partial file that this call created is removed again
-// (what was at `path` before is never removed).
+// (what was at `path` before is never removed). It lives in the PNG writer's library
+// (qorwin_display_png), which only the programs that write pictures link.
 bool WriteSurfacePng(const Surface& surface, const char* path);
 
 // The headless driver's view of the windows it was told about.
@@ -80,6 +88,14 @@ const Surface* WindowSurface(HWND window);
 
 // The host paths of the snapshots written so far in this run, in order.
 std::vector<std::string> SnapshotPaths();
+
+// What writes a snapshot: `surface` as a file at the host path `path`; false when it cannot.
+using SnapshotWriter = bool (*)(const Surface& surface, const char* path);
+
+// Makes `writer` the writer of the snapshots. The PNG writer's library calls this from its
+// registration object, before main (platform/display/png_snapshots.cpp); a program without it
+// writes no snapshots and says so once when QORWIN_SNAPSHOTS asks for them.
+void BuildInSnapshotWriter(SnapshotWriter writer);
 
 }  // namespace headless
 

@@ -2,29 +2,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "platform/display/display.h"
 #include "platform/display/headless/headless.h"
-#include "platform/display/x11/x11.h"
 
 namespace qorwin {
 
 namespace {
 
 // Every driver this platform knows of; an entry without a table is a driver not built in, and
-// asking for it falls back to headless with a note.
+// asking for it falls back to headless with a note. Headless is always built in; a driver of
+// its own library (x11) fills its entry when the library is linked in (BuildInDisplayDriver).
 struct DriverEntry {
   const char* name;
-  const DisplayDriver* (*table)();
+  const DisplayDriver* table;
 };
 
-const DisplayDriver* HeadlessTable() { return &headless::Driver(); }
-const DisplayDriver* X11Table() { return &x11::Driver(); }
-
-const DriverEntry kDrivers[] = {
-    {"headless", HeadlessTable},
-    {"x11", X11Table},
-};
+std::span<DriverEntry> Drivers() {
+  static DriverEntry drivers[] = {
+      {"headless", &headless::Driver()},
+      {"x11", nullptr},
+  };
+  return drivers;
+}
 
 // A driver that needs a display is opened when it is chosen: when its display cannot be reached
 // the run goes on headless, with a note.
@@ -56,10 +57,20 @@ const DisplayDriver*& Current() {
 
 }  // namespace
 
+bool BuildInDisplayDriver(const DisplayDriver& driver) {
+  for (DriverEntry& entry : Drivers()) {
+    if (std::strcmp(entry.name, driver.name) == 0) {
+      entry.table = &driver;
+      return true;
+    }
+  }
+  return false;
+}
+
 const DisplayDriver* FindDisplayDriver(const char* name) {
   if (name == nullptr) return nullptr;
-  for (const DriverEntry& entry : kDrivers) {
-    if (std::strcmp(entry.name, name) == 0) return entry.table != nullptr ? entry.table() : nullptr;
+  for (const DriverEntry& entry : Drivers()) {
+    if (std::strcmp(entry.name, name) == 0) return entry.table;
   }
   return nullptr;
 }

@@ -61,6 +61,11 @@ bool FullDosPath(LPCSTR dosPath, std::string* fullPath);
 // separator in one.
 bool HostPathToDos(const std::string& hostPath, std::string* dosPath);
 
+// True when `first` and `second` both name an existing file and it is one and the same file on
+// the host (the same device and inode: two drives, different spellings, symbolic and hard links
+// of one file all count as the same). False when either does not resolve or does not exist.
+bool IsSameHostFile(LPCSTR first, LPCSTR second);
+
 // ---------------------------------------------------------------------------------------------
 // Drives and directories, as the old run-time library had them. Drive numbers: 1 is A, 3 is C.
 

@@ -16,8 +16,8 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
 #include "program/program_state.h"
+#include "resources/program_resources.h"
 
 namespace tarvolk_test {
 

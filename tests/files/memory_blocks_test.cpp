@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "tests/resources/cp932.h"
 #include "tests/program/program_boxes.h"
+#include "tests/resources/cp932.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "tests/resources/cp932.h"
-#include "tests/program/program_boxes.h"
 #include "platform/kernel/strings.h"
+#include "program/string_numbers.h"
+#include "tests/program/program_boxes.h"
+#include "tests/resources/cp932.h"
 #include "text/text_buffers.h"
 
 namespace {
@@ -34,21 +35,22 @@ class MessageBoxes : public tarvolk_test::ProgramBoxes {
 };
 
 TEST_F(MessageBoxes, CatalogueTextAfterTheBeep) {
-  EXPECT_EQ(tarvolk::ShowMessage(owner_, 7, 1, MB_ICONEXCLAMATION), qorwin::IDOK);
+  EXPECT_EQ(tarvolk::ShowMessage(owner_, tarvolk::kMessageDoNotOpen, 1, MB_ICONEXCLAMATION),
+            qorwin::IDOK);
   ExpectBeepThenBox(Cp932("見ちゃいや！\rあたしは開けないの..."), 0x30, owner_);
   EXPECT_EQ(std::string(tarvolk::MessageText), Cp932("見ちゃいや！\rあたしは開けないの..."));
 }
 
 TEST_F(MessageBoxes, BoxWithoutOwnerStillCarriesTheShortName) {
-  tarvolk::ShowMessage(nullptr, 28, 1, MB_ICONHAND);
+  tarvolk::ShowMessage(nullptr, tarvolk::kMessageNotEnhancedMode, 1, MB_ICONHAND);
   ExpectBeepThenBox(
       Cp932("あたしは、こんなセコイモードじゃいやよ。\rエンハンスドモードで起動してね。"), 0x10,
       nullptr);
 }
 
 TEST_F(MessageBoxes, BeepOnlyWhenAskedFor) {
-  tarvolk::ShowMessage(owner_, 7, 0, MB_ICONEXCLAMATION);
-  tarvolk::ShowFileMessage(owner_, 69, "A.TXT", 2, MB_ICONEXCLAMATION);
+  tarvolk::ShowMessage(owner_, tarvolk::kMessageDoNotOpen, 0, MB_ICONEXCLAMATION);
+  tarvolk::ShowFileMessage(owner_, tarvolk::kMessageNotFound, "A.TXT", 2, MB_ICONEXCLAMATION);
   const auto& events = Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].kind, UserEventKind::Box);
@@ -57,30 +59,31 @@ TEST_F(MessageBoxes, BeepOnlyWhenAskedFor) {
 
 TEST_F(MessageBoxes, CaptionIsTheCurrentCaption) {
   qorwin::lstrcpy(tarvolk::CaptionText, "Dorvant");
-  tarvolk::ShowMessage(owner_, 7, 1, MB_ICONEXCLAMATION);
+  tarvolk::ShowMessage(owner_, tarvolk::kMessageDoNotOpen, 1, MB_ICONEXCLAMATION);
   ASSERT_EQ(Events().size(), 2u);
   EXPECT_EQ(Events()[1].caption, "Dorvant");
 }
 
 TEST_F(MessageBoxes, FileMessageFillsInTheName) {
   std::string name = Cp932("C:\\データ\\A.TXT");
-  tarvolk::ShowFileMessage(owner_, 69, name.c_str(), 1, MB_ICONEXCLAMATION);
+  tarvolk::ShowFileMessage(owner_, tarvolk::kMessageNotFound, name.c_str(), 1, MB_ICONEXCLAMATION);
   ExpectBeepThenBox(Cp932("ファイル C:\\データ\\A.TXT が見つからないわ。\rあたしは、かなしい..."),
                     0x30, owner_);
 }
 
 TEST_F(MessageBoxes, AbnormalEndShowsTheErrorNumberInFourDigits) {
-  tarvolk::ShowFileMessage(owner_, 30, int32_t{9996}, 1, MB_ICONHAND);
+  tarvolk::ShowFileMessage(owner_, tarvolk::kMessageAbnormalEnd, int32_t{9996}, 1, MB_ICONHAND);
   ExpectBeepThenBox(Cp932("プログラムを異常終了しちゃいます。（Error = 9996）"), 0x10, owner_);
   qorwin::testing::ClearUserEvents();
-  tarvolk::ShowFileMessage(owner_, 30, int32_t{7}, 1, MB_ICONHAND);
+  tarvolk::ShowFileMessage(owner_, tarvolk::kMessageAbnormalEnd, int32_t{7}, 1, MB_ICONHAND);
   ASSERT_EQ(Events().size(), 2u);
   EXPECT_EQ(Events()[1].text, Cp932("プログラムを異常終了しちゃいます。（Error = 0007）"));
 }
 
 TEST_F(MessageBoxes, ResultIsTheButtonPressed) {
   qorwin::testing::ScriptBoxAnswers({qorwin::IDCANCEL});
-  EXPECT_EQ(tarvolk::ShowMessage(owner_, 8, 1, qorwin::MB_ICONQUESTION | qorwin::MB_RETRYCANCEL),
+  EXPECT_EQ(tarvolk::ShowMessage(owner_, tarvolk::kStringMemoryPrompt, 1,
+                                 qorwin::MB_ICONQUESTION | qorwin::MB_RETRYCANCEL),
             qorwin::IDCANCEL);
 }
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
 #include "program/program_state.h"
+#include "program/string_numbers.h"
+#include "resources/program_resources.h"
 #include "text/text_buffers.h"
 
 namespace tarvolk_test {
@@ -25,11 +26,11 @@ class ProgramWindow {
   void Start() {
     qorwin::testing::ResetUser();
     tarvolk::ProgramInstance = ProgramInstanceForTests();
-    ASSERT_GT(qorwin::LoadString(tarvolk::ProgramInstance, 2, tarvolk::CaptionText,
-                                 tarvolk::kCaptionTextSize),
+    ASSERT_GT(qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kStringShortName,
+                                 tarvolk::CaptionText, tarvolk::kCaptionTextSize),
               0);
-    ASSERT_GT(qorwin::LoadString(tarvolk::ProgramInstance, 8, tarvolk::MemoryPromptText,
-                                 tarvolk::kTextBufferSize),
+    ASSERT_GT(qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kStringMemoryPrompt,
+                                 tarvolk::MemoryPromptText, tarvolk::kTextBufferSize),
               0);
     qorwin::WNDCLASS windowClass = {};
     windowClass.lpfnWndProc = qorwin::DefWindowProc;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/kernel/kernel.h"
+#include "program/program_state.h"
 #include "settings/settings_file.h"
 #include "settings/start_directory.h"
-#include "program/program_state.h"
 #include "tests/files/temp_drives.h"
 
 namespace tarvolk_test {

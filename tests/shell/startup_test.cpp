@@ -14,9 +14,9 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/event_sources.h"
 #include "platform/user/user.h"
+#include "program/program_state.h"
 #include "resources/program_resources.h"
 #include "shell/main_window.h"
-#include "program/program_state.h"
 #include "shell/startup.h"
 
 namespace tarvolk {

@@ -10,8 +10,9 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
 #include "program/program_state.h"
+#include "program/string_numbers.h"
+#include "resources/program_resources.h"
 #include "text/text_buffers.h"
 #include "tools/qz/report.h"
 
@@ -21,11 +22,14 @@ void SetUpProgram() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The program's boxes become lines on standard error; qz draws no pictures of them.
   setenv("QORWIN_DISPLAY", "headless", 1);
+  unsetenv("QORWIN_SNAPSHOTS");
   tarvolk::ProgramInstance = qorwin::CreateProgramInstance(tarvolk::ProgramResources());
-  qorwin::LoadString(tarvolk::ProgramInstance, 2, tarvolk::CaptionText, tarvolk::kCaptionTextSize);
-  qorwin::LoadString(tarvolk::ProgramInstance, 8, tarvolk::MemoryPromptText,
-                     tarvolk::kTextBufferSize);
+  qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kStringShortName, tarvolk::CaptionText,
+                     tarvolk::kCaptionTextSize);
+  qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kStringMemoryPrompt,
+                     tarvolk::MemoryPromptText, tarvolk::kTextBufferSize);
   tarvolk::InitSlotTable();
 }
 

@@ -16,11 +16,18 @@ struct Snapshots {
   std::string directory;  // empty: no snapshots
   int next = 1;
   std::vector<std::string> written;
+  bool toldNoWriter = false;
 };
 
 Snapshots& State() {
   static Snapshots state;
   return state;
+}
+
+// Outside State: starting the numbering again keeps what the program has built in.
+SnapshotWriter& Writer() {
+  static SnapshotWriter writer = nullptr;
+  return writer;
 }
 
 void Configure() {
@@ -50,17 +57,26 @@ void WriteModalSnapshot(HWND /*window*/, const Surface& surface, const char* kin
   Configure();
   Snapshots& state = State();
   if (state.directory.empty()) return;
+  if (Writer() == nullptr) {
+    if (!state.toldNoWriter) {
+      std::fprintf(stderr, "qorwin: this program writes no snapshots (QORWIN_SNAPSHOTS)\n");
+      state.toldNoWriter = true;
+    }
+    return;
+  }
   std::error_code error;
   std::filesystem::create_directories(state.directory, error);
   char number[16];
   std::snprintf(number, sizeof number, "%04d", state.next++);
   std::string path = state.directory + "/" + number + "-" + FileKind(kind) + ".png";
-  if (!WriteSurfacePng(surface, path.c_str())) {
+  if (!Writer()(surface, path.c_str())) {
     std::fprintf(stderr, "qorwin: cannot write the snapshot %s\n", path.c_str());
     return;
   }
   state.written.push_back(path);
 }
+
+void BuildInSnapshotWriter(SnapshotWriter writer) { Writer() = writer; }
 
 void ResetSnapshots() {
   State() = Snapshots{};

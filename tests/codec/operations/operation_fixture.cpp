@@ -23,8 +23,9 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user.h"
-#include "resources/program_resources.h"
 #include "program/program_state.h"
+#include "program/string_numbers.h"
+#include "resources/program_resources.h"
 #include "shell/pump_messages.h"
 #include "text/text_buffers.h"
 #include "tools/qz/parallel_pack.h"
@@ -150,8 +151,8 @@ void OperationTest::SetUp() {
   qorwin::testing::ResetUser();
   static qorwin::HINSTANCE instance = qorwin::CreateProgramInstance(ProgramResources());
   ProgramInstance = instance;
-  qorwin::LoadString(ProgramInstance, 2, CaptionText, kCaptionTextSize);
-  qorwin::LoadString(ProgramInstance, 8, MemoryPromptText, kTextBufferSize);
+  qorwin::LoadString(ProgramInstance, kStringShortName, CaptionText, kCaptionTextSize);
+  qorwin::LoadString(ProgramInstance, kStringMemoryPrompt, MemoryPromptText, kTextBufferSize);
   InitSlotTable();
 
   qorwin::WNDCLASS windowClass{};

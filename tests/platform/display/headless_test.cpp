@@ -1,4 +1,6 @@
-// The choice of the display driver and the headless driver's windows and snapshots.
+// The choice of the display driver and the headless driver's windows and snapshots, in a
+// program without the x11 driver's library (as qz is); tests/platform/display/x11 has the
+// choice with it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -42,8 +44,8 @@ struct ChoiceCase {
 const ChoiceCase kChoices[] = {
     {"DefaultIsHeadless", nullptr, nullptr, "headless"},
     {"HeadlessByName", "headless", ":0", "headless"},
-    {"X11UnreachableFallsBack", "x11", "127.0.0.1:59000", "headless"},
-    {"DisplaySetButUnreachable", nullptr, "127.0.0.1:59000", "headless"},
+    {"X11NotBuiltInFallsBack", "x11", ":0", "headless"},
+    {"DisplaySetButNoX11BuiltIn", nullptr, ":0", "headless"},
     {"UnknownNameFallsBack", "vga", nullptr, "headless"},
 };
 
@@ -59,6 +61,16 @@ TEST_P(DriverChoice, ByTheSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DriverChoice, ::testing::ValuesIn(kChoices),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplaySettings, AskingForADriverNotBuiltInSaysSoOnce) {
+  EXPECT_EQ(FindDisplayDriver("x11"), nullptr);
+  setenv("QORWIN_DISPLAY", "x11", 1);
+  ::testing::internal::CaptureStderr();
+  qorwin::testing::ResetDisplay();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(CurrentDisplayDriver().name, "headless");
+  EXPECT_EQ(said, "qorwin: no display driver \"x11\" is built in; using headless\n");
+}
 
 TEST_F(DisplaySettings, TablesSayWhatTheyLack) {
   EXPECT_EQ(FindDisplayDriver("vga"), nullptr);  // not built in

@@ -1,0 +1,3 @@
+// Planted: the codec reaching up into the shell.
+#include "codec/lzss.h"
+#include "shell/command.h"
