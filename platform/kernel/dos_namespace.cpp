@@ -437,7 +437,8 @@ std::string DosNamespace::DosPath(const ResolvedPath& path) const {
 std::optional<std::string> DosNamespace::DosPathOfNormalHost(const std::vector<std::string>& names,
                                                              DriveChoice choice) const {
   // The drives whose roots hold the path, the longest root first (and of equal ones, the
-  // lowest letter); the first that can name every name below its root names the path.
+  // lowest letter); the first that can name every name below its root in a path a file call
+  // takes names the path, else the first that can name them at all.
   std::vector<std::pair<size_t, int>> candidates;
   for (int i = 0; i < kDriveCount; ++i) {
     const Drive& candidate = drive(i);
@@ -447,6 +448,7 @@ std::optional<std::string> DosNamespace::DosPathOfNormalHost(const std::vector<s
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::optional<std::string> tooLong;
   for (const auto& [rootLength, index] : candidates) {
     const Drive& candidate = drive(index);
     ResolvedPath path;
@@ -462,9 +464,12 @@ std::optional<std::string> DosNamespace::DosPathOfNormalHost(const std::vector<s
       named = dosName && !(i == rootLength && candidate.AliasOfDos(names[i]) != nullptr);
       path.names.push_back(names[i]);
     }
-    if (named) return DosPath(path);
+    if (!named) continue;
+    std::string dosPath = DosPath(path);
+    if (dosPath.size() < OFS_MAXPATHNAME) return dosPath;
+    if (!tooLong) tooLong = std::move(dosPath);
   }
-  return std::nullopt;
+  return tooLong;
 }
 
 std::optional<std::string> DosNamespace::DosPathOfHost(const std::string& hostPath,
