@@ -49,8 +49,9 @@ const char kUsage[] =
     "to standard error as one line; a progress line is shown there for large files when it\n"
     "is a terminal.\n"
     "\n"
-    "Paths are host paths; they must lie on a drive of the drive table (QORWIN_DRIVES, by\n"
-    "default z: is /) and have a Shift-JIS form of at most 127 bytes as DOS paths.\n"
+    "Paths are host paths, of any length and with any bytes in their names. A container\n"
+    "records its source's name in Shift-JIS, '_' for each character that has no form there,\n"
+    "in at most 15 bytes; a source may hold at most 2147155873 bytes.\n"
     "\n"
     "Exit status: 0 on success and when there was nothing to do, 1 after a failure (or a\n"
     "damaged container for test), 64 for a usage error.\n";
