@@ -156,6 +156,37 @@ TEST_F(QzTest, PathOffTheDriveTableIsReached) {
   EXPECT_EQ(Read("b.txt"), original);
 }
 
+// -f makes its fresh file in a work directory beside the destination: reached there too.
+TEST_F(HostPathTest, ForcedCommandsInADeepDirectory) {
+  const HostPathCase source{"Deep", DeepDirectory() + "ça.txt", "_a.txt"};
+  MakeSource(source);
+  const std::string container = source.path + ".qz";
+  ASSERT_EQ(Qz({"pack", source.path}).status, 0);
+  const QzRun pack = Qz({"pack", "-f", "-j", "1", source.path});
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  EXPECT_NE(pack.err.find("qz: packed "), std::string::npos) << pack.err;
+  ASSERT_EQ(Qz({"unpack", container}).status, 0);
+  const QzRun unpack = Qz({"unpack", "-f", "-j", "4", container});
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_NE(unpack.err.find("qz: restored "), std::string::npos) << unpack.err;
+  EXPECT_EQ(Read(source.path), original_);
+  for (const auto& entry : std::filesystem::directory_iterator(Path(DeepDirectory()))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("~TV") || name.starts_with(".qz-")) << name;
+  }
+}
+
+// A destination that is a link is written where the link leads, deep down and unspellable.
+TEST_F(HostPathTest, ADestinationLinkLeadsIntoADeepDirectory) {
+  MakeSource({"Plain", "a.txt", "a.txt"});
+  std::filesystem::create_directories(Path(DeepDirectory()));
+  std::filesystem::create_symlink(Path(DeepDirectory() + "élan.qz"), Path("link.qz"));
+  const QzRun pack = Qz({"pack", "a.txt", "link.qz"});
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.qz")));
+  EXPECT_EQ(Read(DeepDirectory() + "élan.qz").substr(16, 16), NameField("a.txt"));
+}
+
 // A source one byte over the limit is refused at once, on one thread or several, by a line that
 // states the limit; nothing is made. (A sparse file: nothing is read.)
 class QzTooLarge : public QzTest, public ::testing::WithParamInterface<int> {};
