@@ -22,7 +22,7 @@ void SetUpProgram();
 class CommandPaths {
  public:
   // The DOS path of the host path `hostPath` (relative to the working directory, as typed), or
-  // false after saying why there is none (every drive letter taken). A name that needs an
+  // false after saying why there is none (an empty path, or every drive letter taken). A name that needs an
   // alias gets the one the compress then records: the name in Shift-JIS, each character that
   // has no Shift-JIS form replaced by '_', cut to the header's name field.
   bool ToDosPath(const std::string& hostPath, std::string* dosPath);

@@ -90,7 +90,9 @@ class ReachHostPathTest : public test_support::TempDrivesFixture {
   void SetUp() override {
     TempDrivesFixture::SetUp();
     std::string deep = "c";
-    for (int i = 1; i <= 12; ++i) deep += "/directory" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    for (int i = 1; i <= 12; ++i) {
+      deep += "/directory" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    }
     deep_ = deep;
     MakeHostDirectory(deep_);
     MakeHostDirectory("far");
