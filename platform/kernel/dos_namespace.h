@@ -17,7 +17,7 @@ namespace qorwin::detail {
 
 constexpr int kDriveCount = 26;
 
-// A name in the root of a private drive that a reach holds (host_reach.cpp).
+// A name in the root of a private drive that a reach holds (private_drives.cpp).
 struct ReachedName {
   std::string hostName;
   std::string dosName;  // CP932: the host name's own DOS form, or an alias for it
@@ -41,11 +41,10 @@ struct Drive {
   const ReachedName* AliasOfDos(std::string_view dosUtf8) const;
 };
 
-
 // A DOS path resolved to the host: a drive and the host names below its root.
 struct ResolvedPath {
   int drive = 0;                   // 0 is A
-  std::vector<std::string> names;  // host (UTF-8) names, every one with an exact CP932 form
+  std::vector<std::string> names;  // host (UTF-8) names, each with an exact CP932 form or an alias
   bool exists = true;              // false when the last name was not found and is kept as given
 };
 
