@@ -16,10 +16,13 @@ constexpr char kChunkHeaderWriteText[] = "cmphead fnm2";
 constexpr int64_t kLargestContainer = 0x7FFFFFFF;
 
 // The largest container a source of `size` bytes can give: every piece stored unchanged.
-int64_t WorstContainerSize(int64_t size) {
+constexpr int64_t WorstContainerSize(int64_t size) {
   const int64_t pieces = (size + kLzssAreaSize - 1) / kLzssAreaSize;
   return kContainerHeaderSize + size + pieces * kChunkHeaderSize;
 }
+
+static_assert(WorstContainerSize(kLargestSource) == kLargestContainer);
+static_assert(WorstContainerSize(int64_t{kLargestSource} + 1) > kLargestContainer);
 
 }  // namespace
 
@@ -71,7 +74,7 @@ int32_t BeginContainer(qorwin::HWND window, const char* source, const char* dest
   // The header's 32-bit sizes must describe the source and the container it can give; a size
   // the system could not even measure reads as negative.
   const int32_t sourceSize = SlotFileSize(files.source);
-  if (sourceSize < 0 || WorstContainerSize(sourceSize) > kLargestContainer) {
+  if (sourceSize < 0 || sourceSize > kLargestSource) {
     return FailPacking(window, files, kMessageTooLarge, source);
   }
   // The container is written under a temporary name and replaces the destination only when it

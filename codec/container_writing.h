@@ -15,6 +15,16 @@
 
 namespace tarvolk {
 
+// The largest source a container can hold, whatever its bytes. The header's sizes are 32-bit
+// fields read as signed numbers, so a container has at most 2^31 - 1 = 2147483647 bytes; the
+// most a source can take is when every piece is stored unchanged, a 10-byte chunk header and
+// 65520 bytes each, after the 64-byte header. 32770 whole pieces take 64 + 32770 x 65530 =
+// 2147418164 bytes, which leaves 65483: one more chunk header and a last piece of 65473
+// bytes. A source of 32770 x 65520 + 65473 bytes always fits; one byte more could give a
+// container too large for its own header, and a compress refuses it (message 74) before it
+// reads a byte.
+constexpr int32_t kLargestSource = 2147155873;
+
 // The two files of a compress while they are open: each a slot, or kNoSlot.
 struct PackFiles {
   int16_t source = kNoSlot;

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/kernel/host_calls.h"
 #include "platform/kernel/kernel.h"
@@ -19,16 +21,6 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 int DriveIndex(char letter) { return AsciiLower(letter) - 'a'; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Host names are compared in UTF-8, where every byte of a multibyte character is 0x80 or above:
-// folding ASCII letters there never touches a double-byte character, as the DOS rule wants.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // Splits the part of a DOS path after its drive into names by lead-byte rules: a trail byte
 // may be 0x5C or 0x2F and never separates. Empty names (doubled separators) are dropped.
@@ -144,6 +136,30 @@ std::optional<std::string> NormalWindowsDirectory(std::string_view text) {
 
 }  // namespace
 
+// Host names are compared in UTF-8, where every byte of a multibyte character is 0x80 or above:
+// folding ASCII letters there never touches a double-byte character, as the DOS rule wants.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+const ReachedName* Drive::AliasOfHost(std::string_view hostName) const {
+  for (const ReachedName& name : reached) {
+    if (name.alias && name.hostName == hostName) return &name;
+  }
+  return nullptr;
+}
+
+const ReachedName* Drive::AliasOfDos(std::string_view dosUtf8) const {
+  for (const ReachedName& name : reached) {
+    if (name.alias && SameNameIgnoringCase(name.dosUtf8, dosUtf8)) return &name;
+  }
+  return nullptr;
+}
+
 bool IsBareDosName(std::string_view dosPath) {
   if (dosPath.size() >= 2 && dosPath[1] == ':') return false;
   for (size_t i = 0; i < dosPath.size(); ++i) {
@@ -210,7 +226,7 @@ void DosNamespace::LoadDrives() {
   const char* table = std::getenv("QORWIN_DRIVES");
   default_table_ = table == nullptr;
   if (default_table_) {
-    drives_[25] = Drive{true, "/", {}};
+    drives_[25] = Drive{true, "/", {}, 0, {}};
     std::string dataHome;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
@@ -225,7 +241,7 @@ void DosNamespace::LoadDrives() {
         path += "/" + name;
         host::MakeDirectory(path, 0755);
       }
-      drives_[2] = Drive{true, CanonicalRoot(path), {}};
+      drives_[2] = Drive{true, CanonicalRoot(path), {}, 0, {}};
     }
     return;
   }
@@ -246,7 +262,7 @@ void DosNamespace::LoadDrives() {
       continue;
     }
     drives_[static_cast<size_t>(DriveIndex(letter[0]))] =
-        Drive{true, CanonicalRoot(std::string(entry.substr(equals + 1))), {}};
+        Drive{true, CanonicalRoot(std::string(entry.substr(equals + 1))), {}, 0, {}};
   }
 }
 
@@ -341,6 +357,24 @@ ResolveStatus DosNamespace::Resolve(std::string_view dosPath, ResolvedPath* reso
     }
     std::optional<std::string> hostName = Utf8FromCp932(name);
     if (!hostName) return notFound;
+    // In the root of a private drive, an alias stands for the host name it was made for, and
+    // for nothing else.
+    if (const ReachedName* alias = result.names.empty() ? target.AliasOfDos(*hostName) : nullptr) {
+      result.names.push_back(alias->hostName);
+      if (lookup == NameLookup::kAsSpelt) continue;
+      host::Result<struct stat> status = host::PathStatus(HostPath(result), !last);
+      if (status.ok()) {
+        if (!last && !S_ISDIR(status.value.st_mode)) return ResolveStatus::kPathNotFound;
+        continue;
+      }
+      if (status.error != ENOENT && status.error != ENOTDIR && status.error != ELOOP) {
+        *hostError = status.error;
+        return ResolveStatus::kError;
+      }
+      if (!last) return ResolveStatus::kPathNotFound;
+      result.exists = false;
+      continue;
+    }
     const std::string directory = HostPath(result);
     std::string found;
     if (lookup == NameLookup::kAsSpelt) {
@@ -390,47 +424,64 @@ std::string DosNamespace::DosPath(const ResolvedPath& path) const {
   std::string result;
   result.push_back(static_cast<char>('A' + path.drive));
   result.push_back(':');
-  for (const std::string& name : path.names) {
+  for (size_t i = 0; i < path.names.size(); ++i) {
     result.push_back('\\');
-    // Every name here came from a DOS name or passed DosNameOfHost, so it converts.
-    result.append(DosNameOfHost(name).value_or("?"));
+    const ReachedName* alias = i == 0 ? drive(path.drive).AliasOfHost(path.names[i]) : nullptr;
+    // Every other name here came from a DOS name or passed DosNameOfHost, so it converts.
+    result.append(alias != nullptr ? alias->dosName : DosNameOfHost(path.names[i]).value_or("?"));
   }
   if (path.names.empty()) result.push_back('\\');
   return result;
 }
 
-std::optional<std::string> DosNamespace::DosPathOfNormalHost(const std::vector<std::string>& names) const {
-  int best = -1;
-  size_t bestLength = 0;
+std::optional<std::string> DosNamespace::DosPathOfNormalHost(const std::vector<std::string>& names,
+                                                             DriveChoice choice) const {
+  // The drives whose roots hold the path, the longest root first (and of equal ones, the
+  // lowest letter); the first that can name every name below its root in a path a file call
+  // takes names the path, else the first that can name them at all.
+  std::vector<std::pair<size_t, int>> candidates;
   for (int i = 0; i < kDriveCount; ++i) {
     const Drive& candidate = drive(i);
-    if (!candidate.mapped) continue;
+    if (!candidate.mapped || (choice == DriveChoice::kTable && candidate.serial != 0)) continue;
     std::vector<std::string> root = RootNames(candidate.root);
-    if (!StartsWith(names, root)) continue;
-    if (best < 0 || root.size() > bestLength) {
-      best = i;
-      bestLength = root.size();
+    if (StartsWith(names, root)) candidates.emplace_back(root.size(), i);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::optional<std::string> tooLong;
+  for (const auto& [rootLength, index] : candidates) {
+    const Drive& candidate = drive(index);
+    ResolvedPath path;
+    path.drive = index;
+    bool named = true;
+    for (size_t i = rootLength; i < names.size() && named; ++i) {
+      if (i == rootLength && candidate.AliasOfHost(names[i]) != nullptr) {
+        path.names.push_back(names[i]);
+        continue;
+      }
+      std::optional<std::string> dosName = DosNameOfHost(names[i]);
+      // In a private drive's root, a name that an alias spells stands for the alias's file.
+      named = dosName && !(i == rootLength && candidate.AliasOfDos(names[i]) != nullptr);
+      path.names.push_back(names[i]);
     }
+    if (!named) continue;
+    std::string dosPath = DosPath(path);
+    if (dosPath.size() < OFS_MAXPATHNAME) return dosPath;
+    if (!tooLong) tooLong = std::move(dosPath);
   }
-  if (best < 0) return std::nullopt;
-  ResolvedPath path;
-  path.drive = best;
-  for (size_t i = bestLength; i < names.size(); ++i) {
-    if (!DosNameOfHost(names[i])) return std::nullopt;
-    path.names.push_back(names[i]);
-  }
-  return DosPath(path);
+  return tooLong;
 }
 
-std::optional<std::string> DosNamespace::DosPathOfHost(const std::string& hostPath) const {
+std::optional<std::string> DosNamespace::DosPathOfHost(const std::string& hostPath,
+                                                      DriveChoice choice) const {
   std::optional<std::vector<std::string>> names = SplitHostPath(hostPath);
   if (!names) return std::nullopt;
-  if (std::optional<std::string> dos = DosPathOfNormalHost(*names)) return dos;
+  if (std::optional<std::string> dos = DosPathOfNormalHost(*names, choice)) return dos;
   std::optional<std::string> real = host::RealPath(hostPath);
   if (!real) return std::nullopt;
   names = SplitHostPath(*real);
   if (!names) return std::nullopt;
-  return DosPathOfNormalHost(*names);
+  return DosPathOfNormalHost(*names, choice);
 }
 
 }  // namespace qorwin::detail

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/host_paths.h"
 #include "platform/kernel/name_matches.h"
 #include "platform/types.h"
 
@@ -15,16 +17,34 @@ namespace qorwin::detail {
 
 constexpr int kDriveCount = 26;
 
+// A name in the root of a private drive that a reach holds (private_drives.cpp).
+struct ReachedName {
+  std::string hostName;
+  std::string dosName;  // CP932: the host name's own DOS form, or an alias for it
+  std::string dosUtf8;  // the same in UTF-8, as names are compared
+  bool alias = false;   // dosName stands for a host name spelt otherwise
+  int holders = 0;
+};
+
 struct Drive {
   bool mapped = false;
   std::string root;                  // host directory, no trailing slash ("/" for the host's root)
   std::vector<std::string> current;  // the current directory: host names below the root
+  // A private drive, made for one host directory while a reach holds a name in it: its serial
+  // (0 for a drive of the table), and the names held.
+  uint64_t serial = 0;
+  std::vector<ReachedName> reached;
+
+  // The alias in the root that stands for the host name `hostName`, or for the DOS name whose
+  // UTF-8 form is `dosUtf8` (compared without regard to ASCII case); null when there is none.
+  const ReachedName* AliasOfHost(std::string_view hostName) const;
+  const ReachedName* AliasOfDos(std::string_view dosUtf8) const;
 };
 
 // A DOS path resolved to the host: a drive and the host names below its root.
 struct ResolvedPath {
   int drive = 0;                   // 0 is A
-  std::vector<std::string> names;  // host (UTF-8) names, every one with an exact CP932 form
+  std::vector<std::string> names;  // host (UTF-8) names, each with an exact CP932 form or an alias
   bool exists = true;              // false when the last name was not found and is kept as given
 };
 
@@ -42,6 +62,10 @@ enum class NameLookup {
   // there. An open that fails must look again with kEveryName.
   kAsSpelt,
 };
+
+// Which drives may name a host path: any mapped one, or only those of the table (no private
+// drive).
+enum class DriveChoice { kAny, kTable };
 
 class DosNamespace {
  public:
@@ -66,8 +90,21 @@ class DosNamespace {
   // "C:\NAME\NAME" (or "C:\" at the root) in CP932.
   std::string DosPath(const ResolvedPath& path) const;
 
-  // The DOS path of an absolute host path, or nothing (see HostPathToDos).
-  std::optional<std::string> DosPathOfHost(const std::string& hostPath) const;
+  // The DOS path of an absolute host path, or nothing (see HostPathToDos); with
+  // DriveChoice::kTable, on a drive of the table only.
+  std::optional<std::string> DosPathOfHost(const std::string& hostPath,
+                                           DriveChoice choice = DriveChoice::kAny) const;
+
+  // A private drive for the host directory `root` (a real path) holding `hostName` in its root
+  // under `dosName` (CP932; an alias when `alias`): a drive already made for `root` where the
+  // name means nothing else, or else a drive letter that is not mapped. Gives the drive's
+  // index and fills `hold`, or nothing when every letter is taken.
+  std::optional<int> HoldPrivateName(const std::string& root, const std::string& hostName,
+                                     const std::string& dosName, bool alias, ReachHold* hold);
+
+  // Lets go of `hold`; a private drive that holds no name any more is unmapped. Harmless for a
+  // hold whose drive is gone (the namespace was loaded again).
+  void Release(const ReachHold& hold);
 
   int current_drive() const { return current_drive_; }
   void set_current_drive(int drive) { current_drive_ = drive; }
@@ -85,7 +122,8 @@ class DosNamespace {
   void LoadWindowsDirectory();
   void LoadStartState();
   void MakeDirectoryIfMissing(const std::string& dosPath) const;
-  std::optional<std::string> DosPathOfNormalHost(const std::vector<std::string>& names) const;
+  std::optional<std::string> DosPathOfNormalHost(const std::vector<std::string>& names,
+                                                 DriveChoice choice) const;
 
   std::array<Drive, kDriveCount> drives_;
   int current_drive_ = 2;
@@ -94,6 +132,7 @@ class DosNamespace {
   // Resolving a path does not change the namespace; what it learns of the host's directories
   // is kept aside.
   mutable NameMatches name_matches_;
+  uint64_t next_serial_ = 1;
 };
 
 // True when `dosPath` is a bare name: no drive and no separator outside double-byte characters.
@@ -102,6 +141,9 @@ bool IsBareDosName(std::string_view dosPath);
 // The CP932 form of a host name when it has an exact one and reads as one name in a DOS path
 // (no backslash).
 std::optional<std::string> DosNameOfHost(std::string_view hostName);
+
+// Whether two names in UTF-8 are the same without regard to ASCII case, as DOS names match.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // Splits an absolute host path into its names, resolving "." and ".." by name; nothing when
 // the path is not absolute.

@@ -56,9 +56,11 @@ bool DosPathToHost(LPCSTR dosPath, std::string* hostPath);
 bool FullDosPath(LPCSTR dosPath, std::string* fullPath);
 
 // The DOS path of an absolute host path, on the drive whose root is its longest prefix (after
-// resolving symbolic links when no drive holds the path as given). False when the path is not
-// absolute, lies on no mapped drive, or a component has no exact CP932 form or would read as a
-// separator in one.
+// resolving symbolic links when no drive holds the path as given); where several drives hold
+// it, the first, by that order, that names it within OFS_MAXPATHNAME - 1 bytes. Drives lent by
+// a reach (host_paths.h) count as well, and name a file by its alias there. False when the path
+// is not absolute, lies on no mapped drive, or a component has no exact CP932 form (nor an
+// alias) or would read as a separator in one.
 bool HostPathToDos(const std::string& hostPath, std::string* dosPath);
 
 // True when `first` and `second` both name an existing file and it is one and the same file on

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "codec/container_writing.h"
+#include "codec/operation_steps.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "program/program_state.h"
+#include "text/text_buffers.h"
 #include "tools/qz/console.h"
 #include "tools/qz/shown_text.h"
 
@@ -22,6 +26,26 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
+}
+
+// The program's "too large" box (message 74) names no limit; qz's line adds it.
+std::string SizeLimitNote(std::string_view cp932) {
+  char format[tarvolk::kTextBufferSize];
+  if (qorwin::LoadString(tarvolk::ProgramInstance, tarvolk::kMessageTooLarge, format,
+                         sizeof(format)) == 0) {
+    return "";
+  }
+  const std::string_view whole(format);
+  const size_t placeholder = whole.find("%s");
+  if (placeholder == std::string_view::npos) return "";
+  const std::string_view before = whole.substr(0, placeholder);
+  const std::string_view after = whole.substr(placeholder + 2);
+  if (cp932.size() < before.size() + after.size() || !cp932.starts_with(before) ||
+      !cp932.ends_with(after)) {
+    return "";
+  }
+  return " (a container holds a source of at most " + std::to_string(tarvolk::kLargestSource) +
+         " bytes)";
 }
 
 }  // namespace
@@ -68,7 +92,9 @@ void StartMessageLines(Verbosity verbosity) {
   }
   setenv("QORWIN_BOX_LOG", "0", 1);
   qorwin::SetBoxListener(
-      [](const qorwin::BoxShown& box) { WriteLine(MessageLine(box.text, Names())); });
+      [](const qorwin::BoxShown& box) {
+        WriteLine(MessageLine(box.text, Names()) + SizeLimitNote(box.text));
+      });
 }
 
 void ShowNameAs(const std::string& dosPath, const std::string& typed) {

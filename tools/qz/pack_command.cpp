@@ -45,8 +45,9 @@ int PackToStandardOutput(const Options& options, const std::string& source) {
   if (OutputIsTerminal()) {
     return Fail("refusing to write a container to a terminal (redirect standard output)");
   }
+  CommandPaths paths;
   std::string sourceDos;
-  if (!ToDosPath(source, &sourceDos)) return kExitFailure;
+  if (!paths.ToDosPath(source, &sourceDos)) return kExitFailure;
   SetUpProgram();
   if (!SourceIsThere(source, sourceDos)) return kExitFailure;
   // The header needs the final totals, which are known only at the end: the container is made
@@ -75,9 +76,12 @@ int PackToStandardOutput(const Options& options, const std::string& source) {
 int PackOne(const Options& options, const std::string& source, const std::string& destination) {
   if (options.toStandardOutput) return PackToStandardOutput(options, source);
   const std::string target = destination.empty() ? PackedName(source) : destination;
+  CommandPaths paths;
   std::string sourceDos;
   std::string targetDos;
-  if (!ToDosPath(source, &sourceDos) || !ToDosPath(target, &targetDos)) return kExitFailure;
+  if (!paths.ToDosPath(source, &sourceDos) || !paths.ToDosPath(target, &targetDos)) {
+    return kExitFailure;
+  }
   SetUpProgram();
   if (!SourceIsThere(source, sourceDos)) return kExitFailure;
   ForgetShownNames();

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "codec/container_format.h"
 #include "codec/lzss.h"
 #include "files/slot_table.h"
 #include "platform/kernel/host_paths.h"
@@ -33,11 +35,18 @@ void SetUpProgram() {
   tarvolk::InitSlotTable();
 }
 
-bool ToDosPath(const std::string& hostPath, std::string* dosPath) {
+bool CommandPaths::ToDosPath(const std::string& hostPath, std::string* dosPath) {
+  qorwin::ReachedPath reached;
   std::string error;
-  if (qorwin::OpenableDosPath(hostPath, dosPath, &error)) return true;
-  Fail(error);
-  return false;
+  // An alias as long as the name field holds: the compress records the source's base name cut
+  // to the field, so that it records the alias whole.
+  if (!qorwin::ReachHostPath(hostPath, tarvolk::kSourceNameSize - 1, &reached, &error)) {
+    Fail(error);
+    return false;
+  }
+  *dosPath = reached.dos_path();
+  reached_.push_back(std::move(reached));
+  return true;
 }
 
 std::string ResolvedHostPath(const std::string& hostPath) {

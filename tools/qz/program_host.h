@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/kernel/host_paths.h"
 #include "platform/types.h"
 
 namespace qz {
@@ -13,10 +15,21 @@ namespace qz {
 // memory prompt, the slot table, on the headless display (boxes answered by their default).
 void SetUpProgram();
 
-// The DOS path of the host path `hostPath` (relative to the working directory, as typed), or
-// false after saying why there is none: not on a drive of the drive table, no Shift-JIS form,
-// or longer than the 127 bytes OpenFile takes.
-bool ToDosPath(const std::string& hostPath, std::string* dosPath);
+// The files of one command as the operations reach them: every host path typed, of any length
+// and with any bytes in its names, has a DOS path while this object lives (the kernel's
+// qorwin::ReachHostPath: a private drive for its directory, an alias for a name that Shift-JIS
+// cannot spell or that is too long).
+class CommandPaths {
+ public:
+  // The DOS path of the host path `hostPath` (relative to the working directory, as typed), or
+  // false after saying why there is none (an empty path, or every drive letter taken). A name that needs an
+  // alias gets the one the compress then records: the name in Shift-JIS, each character that
+  // has no Shift-JIS form replaced by '_', cut to the header's name field.
+  bool ToDosPath(const std::string& hostPath, std::string* dosPath);
+
+ private:
+  std::vector<qorwin::ReachedPath> reached_;
+};
 
 // The host path of `hostPath` with every symbolic link resolved, as the system names an open
 // file; `hostPath` itself when it cannot be resolved.

@@ -133,8 +133,9 @@ int UnpackToStandardOutput(const Options& options, const std::string& container)
 // A container on standard input restored into `target`: the program's restore reads files, so
 // the container is copied into one of qz's own first.
 int UnpackFromStandardInput(const Options& options, const std::string& target) {
+  CommandPaths paths;
   std::string targetDos;
-  if (!ToDosPath(target, &targetDos)) return kExitFailure;
+  if (!paths.ToDosPath(target, &targetDos)) return kExitFailure;
   SetUpProgram();
   ForgetShownNames();
   WorkDirectory scratch;
@@ -154,9 +155,10 @@ int UnpackOne(const Options& options, const std::string& container,
   if (container == "-") return UnpackFromStandardInput(options, destination);
   const std::string target = destination.empty() ? DefaultDestination(container) : destination;
   if (target.empty()) return kExitFailure;
+  CommandPaths paths;
   std::string containerDos;
   std::string targetDos;
-  if (!ToDosPath(container, &containerDos) || !ToDosPath(target, &targetDos)) {
+  if (!paths.ToDosPath(container, &containerDos) || !paths.ToDosPath(target, &targetDos)) {
     return kExitFailure;
   }
   SetUpProgram();

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/kernel/host_paths.h"
 #include "platform/kernel/kernel.h"
 #include "tools/qz/report.h"
 
@@ -14,8 +15,12 @@ namespace qz {
 
 namespace {
 
-// Room for a file name of a dozen bytes inside, within OpenFile's 127.
+// Room for a file name of a dozen bytes inside, within OpenFile's 127 (which a reached path
+// always leaves).
 constexpr size_t kLongestDirectory = qorwin::OFS_MAXPATHNAME - 1 - 16;
+
+// The directory's own name is short ASCII, never aliased.
+constexpr size_t kLongestAlias = 12;
 
 }  // namespace
 
@@ -31,13 +36,15 @@ bool WorkDirectory::MakeIn(const std::string& where) {
   if (error) return false;
   std::string pattern = (absolute.lexically_normal() / ".qz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return false;
-  std::string dos;
-  if (!qorwin::HostPathToDos(pattern, &dos) || dos.size() > kLongestDirectory) {
+  std::string why;
+  if (!qorwin::ReachHostPath(pattern, kLongestAlias, &reached_, &why) ||
+      reached_.dos_path().size() > kLongestDirectory) {
+    reached_.Release();
     std::filesystem::remove(pattern, error);
     return false;
   }
   host_ = pattern;
-  dos_ = dos;
+  dos_ = reached_.dos_path();
   return true;
 }
 
@@ -50,7 +57,7 @@ bool WorkDirectory::MakeForScratch() {
     if (MakeIn(place)) return true;
   }
   Fail("no directory for a temporary file: neither $TMPDIR (or /tmp) nor the working directory "
-       "can be written on a drive of the drive table");
+       "can be written");
   return false;
 }
 

@@ -1,10 +1,12 @@
-// A private directory of qz's own (mode 0700) on a drive of the drive table, for the files the
+// A private directory of qz's own (mode 0700), reached through the DOS namespace, for the files the
 // program's operations write or read where qz itself takes or gives a stream: the container
 // pack builds before copying it to standard output, the copy of a container read from standard
 // input, the fresh output of a forced command. Removed, with everything in it, when it goes.
 #pragma once
 
 #include <string>
+
+#include "platform/kernel/host_paths.h"
 
 namespace qz {
 
@@ -15,8 +17,8 @@ class WorkDirectory {
   WorkDirectory(const WorkDirectory&) = delete;
   WorkDirectory& operator=(const WorkDirectory&) = delete;
 
-  // Makes the directory inside the host directory `where`. False when it cannot be made there,
-  // or lies on no drive of the drive table, or its files' DOS paths would be too long.
+  // Makes the directory inside the host directory `where`, its files reachable by DOS paths
+  // while it lives. False when it cannot be made there, or no drive letter is free to reach it.
   bool MakeIn(const std::string& where);
 
   // Makes the directory in $TMPDIR (or /tmp), else in the working directory: the first that
@@ -28,6 +30,7 @@ class WorkDirectory {
   std::string DosPath(const std::string& name) const;
 
  private:
+  qorwin::ReachedPath reached_;  // destroyed after the directory is removed
   std::string host_;
   std::string dos_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/container_format.h"
+#include "codec/container_writing.h"
 #include "codec/lzss.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -247,7 +248,8 @@ TEST_F(PackFileTest, MissingSourceLeavesNothingToDoWithoutAWord) {
 }
 
 // A source of 2^31 bytes or more cannot be described by the header, nor can a container that
-// could outgrow 2^31 - 1 bytes: refused before the destination exists.
+// could outgrow 2^31 - 1 bytes (a source one byte over kLargestSource): refused before the
+// destination exists.
 class PackTooLarge : public OperationTest, public ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(PackTooLarge, RefusesBeforeCreatingAnything) {
@@ -260,7 +262,8 @@ TEST_P(PackTooLarge, RefusesBeforeCreatingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PackTooLarge,
                          ::testing::Values(uint64_t{1} << 31, (uint64_t{1} << 31) - 1,
-                                           uint64_t{5} << 30));
+                                           uint64_t{5} << 30,
+                                           uint64_t{tarvolk::kLargestSource} + 1));
 
 // One file named two ways: creating the destination would empty the file being read.
 struct SameFileCase {

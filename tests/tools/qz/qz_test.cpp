@@ -130,16 +130,6 @@ TEST_F(QzTest, InfoOnADamagedContainerFails) {
   EXPECT_NE(info.out.find("fault: "), std::string::npos) << info.out;
 }
 
-TEST_F(QzTest, PathOffTheDriveTableIsAFailure) {
-  std::filesystem::create_directory(Path("mapped"));
-  Write("a.txt", Text(100));
-  QzSetting setting;
-  setting.drives = "c=" + Path("mapped");
-  const QzRun run = Qz({"pack", Path("a.txt"), Path("mapped/a.qz")}, setting);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("not on a drive of the drive table"), std::string::npos) << run.err;
-}
-
 // Names as gzip users expect them: SRC.qz, and back without the suffix.
 TEST_F(QzTest, DefaultNamesAddAndTakeAwayTheSuffix) {
   const std::string original = Text(70000);

@@ -1,0 +1,1 @@
+tarvolk_add_fuzzer(kernel_host_name SOURCE kernel_host_name.cpp LIBS qorwin_kernel)
