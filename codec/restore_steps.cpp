@@ -4,6 +4,7 @@
 #include "codec/newer_destination.h"
 #include "codec/operation_steps.h"
 #include "codec/same_file.h"
+#include "files/safe_destination.h"
 
 namespace tarvolk {
 
@@ -18,7 +19,7 @@ bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* d
   bool unusedDated = false;
   switch (ReadSourceDate(container, &unusedDate, &unusedTime, &unusedDated)) {
     case SourceCheck::kReadable:
-      return true;
+      break;
     case SourceCheck::kMissing:
       ShowOperationMessage(window, kMessageNotFound, container);
       return false;
@@ -26,7 +27,12 @@ bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* d
       ShowOperationMessage(window, kMessageCannotRead, container);
       return false;
   }
-  return false;
+  // A FIFO or a device is never replaced, whatever its date says; nor is a directory.
+  if (IsUnreplaceable(destination)) {
+    ShowOperationMessage(window, kMessageCreateFailed, destination);
+    return false;
+  }
+  return true;
 }
 
 bool IsRestoredAlready(const char* destination, const ContainerHeader& header) {

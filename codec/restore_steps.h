@@ -11,7 +11,8 @@ namespace tarvolk {
 // The checks before the container is opened: a destination that is the container itself
 // (replacing it would take the very container about to be read: message 67 naming the
 // destination), a container that is missing (69) or exists but cannot be read or is no regular
-// file (76). True when the restore may go on; false after the message.
+// file (76), and a destination that is no regular file (66: a FIFO, a device or a directory is
+// never replaced, whatever its date). True when the restore may go on; false after the message.
 bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* destination);
 
 // The newer-destination rule of a restore: true when `destination` has a date and it is as new

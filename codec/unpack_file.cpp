@@ -67,7 +67,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
   // its own, and whichever finishes last leaves its complete file.
   SafeDestination restored;
   int16_t destinationSlot = kNoSlot;
-  if (restored.Begin(destination)) {
+  if (restored.Begin(destination, container)) {
     destinationSlot = OpenInFreeSlot(restored.TemporaryName(), qorwin::OF_CREATE);
   }
   if (destinationSlot == kNoSlot) {

@@ -55,7 +55,7 @@ class SafeDestinationTest : public tarvolk_test::TempDrives {
 TEST_F(SafeDestinationTest, TemporaryFileIsADosNameBesideTheDestination) {
   MakeHostDirectory("c/work");
   SafeDestination safe;
-  ASSERT_TRUE(safe.Begin("C:\\WORK\\NOTE.QZ"));
+  ASSERT_TRUE(safe.Begin("C:\\WORK\\NOTE.QZ", nullptr));
   const std::string name = safe.TemporaryName();
   // The directory as it is spelt on disk.
   ASSERT_EQ(name.rfind("C:\\work\\~TV", 0), 0u) << name;
@@ -70,7 +70,7 @@ TEST_F(SafeDestinationTest, TemporaryFileIsADosNameBesideTheDestination) {
 TEST_F(SafeDestinationTest, CommitPutsTheFileInTheDestinationsPlace) {
   WriteHostFile("c/a.qz", "old");
   SafeDestination safe;
-  ASSERT_TRUE(safe.Begin("C:\\A.QZ"));
+  ASSERT_TRUE(safe.Begin("C:\\A.QZ", nullptr));
   WriteThrough(safe, "new contents");
   EXPECT_EQ(ReadHostFile("c/a.qz"), "old");  // nothing shows before the commit
   ASSERT_TRUE(safe.Commit());
@@ -83,14 +83,14 @@ TEST_F(SafeDestinationTest, AbandonAndScopeEndLeaveTheDestinationAsItWas) {
   WriteHostFile("c/a.qz", "old");
   {
     SafeDestination safe;
-    ASSERT_TRUE(safe.Begin("C:\\A.QZ"));
+    ASSERT_TRUE(safe.Begin("C:\\A.QZ", nullptr));
     WriteThrough(safe, "half");
     safe.Abandon();
     EXPECT_EQ(Names("c"), std::set<std::string>{"a.qz"});
   }
   {
     SafeDestination safe;
-    ASSERT_TRUE(safe.Begin("C:\\A.QZ"));
+    ASSERT_TRUE(safe.Begin("C:\\A.QZ", nullptr));
     WriteThrough(safe, "half");
   }
   EXPECT_EQ(Names("c"), std::set<std::string>{"a.qz"});
@@ -103,8 +103,8 @@ TEST_F(SafeDestinationTest, AbandonAndScopeEndLeaveTheDestinationAsItWas) {
 TEST_F(SafeDestinationTest, TwoWritersOfOneDestinationNeverShareAFile) {
   SafeDestination outer;
   SafeDestination inner;
-  ASSERT_TRUE(outer.Begin("C:\\A.QZ"));
-  ASSERT_TRUE(inner.Begin("C:\\A.QZ"));
+  ASSERT_TRUE(outer.Begin("C:\\A.QZ", nullptr));
+  ASSERT_TRUE(inner.Begin("C:\\A.QZ", nullptr));
   EXPECT_STRNE(outer.TemporaryName(), inner.TemporaryName());
   WriteThrough(outer, "outer, part one; ");
   WriteThrough(inner, "inner, whole");
@@ -120,31 +120,81 @@ TEST_F(SafeDestinationTest, ManyAtOnceAllGetNamesOfTheirOwn) {
   std::vector<SafeDestination> many(200);
   std::set<std::string> names;
   for (SafeDestination& safe : many) {
-    ASSERT_TRUE(safe.Begin("C:\\A.QZ"));
+    ASSERT_TRUE(safe.Begin("C:\\A.QZ", nullptr));
     names.insert(safe.TemporaryName());
   }
   EXPECT_EQ(names.size(), many.size());
 }
 
-TEST_F(SafeDestinationTest, ExistingDestinationKeepsItsPermissionBitsAndOwner) {
-  WriteHostFile("c/a.qz", "old");
-  ASSERT_EQ(chmod(Host("c/a.qz").c_str(), 0604), 0);
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(Host("c/a.qz").c_str(), 65534, 65534), 0);
+// The new file takes the access of the file it is made from, whether it replaces a destination
+// or is one of its own: a private source never gives a file that others may read.
+struct AccessCase {
+  const char* name;
+  mode_t origin;      // the bits of the file the destination is made from
+  bool replaces;      // an older destination (0644) is there
+};
+
+const AccessCase kAccessCases[] = {
+    {"Private", 0600, false},          {"PrivateOverAnOpenFile", 0600, true},
+    {"GroupReadable", 0640, false},    {"GroupReadableOverAnOpenFile", 0640, true},
+    {"Executable", 0755, false},       {"ExecutableReplacing", 0755, true},
+    {"ReadOnly", 0400, false},         {"SetUserId", 04750, true},
+};
+
+class SafeDestinationAccess : public SafeDestinationTest,
+                              public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(SafeDestinationAccess, IsTheOriginsAtTheCommitAndNotBefore) {
+  const AccessCase& c = GetParam();
+  WriteHostFile("c/origin.txt", "origin");
+  ASSERT_EQ(chmod(Host("c/origin.txt").c_str(), c.origin), 0);
+  if (c.replaces) {
+    WriteHostFile("c/a.qz", "old");
+    ASSERT_EQ(chmod(Host("c/a.qz").c_str(), 0644), 0);
   }
   SafeDestination safe;
-  ASSERT_TRUE(safe.Begin("C:\\A.QZ"));
+  ASSERT_TRUE(safe.Begin("C:\\a.qz", "C:\\ORIGIN.TXT"));
+  // A read-only origin does not stop the writer's own reopenings.
+  WriteThrough(safe, "part one, ");
+  WriteThrough(safe, "part two");
+  ASSERT_TRUE(safe.Commit());
+  EXPECT_EQ(ReadHostFile("c/a.qz"), "part one, part two");
+  EXPECT_EQ(Mode("c/a.qz"), c.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeDestinationAccess, ::testing::ValuesIn(kAccessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SafeDestinationTest, AsRootTheOriginsOwnerAndGroupGoOverToo) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+  WriteHostFile("c/origin.txt", "origin");
+  ASSERT_EQ(chown(Host("c/origin.txt").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(Host("c/origin.txt").c_str(), 04710), 0);
+  WriteHostFile("c/a.qz", "old");  // root's own
+  SafeDestination safe;
+  ASSERT_TRUE(safe.Begin("C:\\A.QZ", "C:\\ORIGIN.TXT"));
   WriteThrough(safe, "new");
   ASSERT_TRUE(safe.Commit());
-  EXPECT_EQ(ReadHostFile("c/a.qz"), "new");
-  EXPECT_EQ(Mode("c/a.qz"), 0604u);
-  if (root) {
-    struct stat status {};
-    ASSERT_EQ(stat(Host("c/a.qz").c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, 65534u);
-    EXPECT_EQ(status.st_gid, 65534u);
-  }
+  struct stat status {};
+  ASSERT_EQ(stat(Host("c/a.qz").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  // Giving the file away cleared its set-user-ID bit; the bits came after.
+  EXPECT_EQ(status.st_mode & 07777, 04710u);
+}
+
+// Without a file it is made from, the new file keeps the bits it was made with, whatever the
+// destination it replaces had.
+TEST_F(SafeDestinationTest, WithoutAnOriginTheNewFileHasTheUsualBits) {
+  const mode_t saved = umask(027);
+  WriteHostFile("c/a.qz", "old");
+  ASSERT_EQ(chmod(Host("c/a.qz").c_str(), 0600), 0);
+  SafeDestination safe;
+  ASSERT_TRUE(safe.Begin("C:\\A.QZ", nullptr));
+  WriteThrough(safe, "new");
+  ASSERT_TRUE(safe.Commit());
+  umask(saved);
+  EXPECT_EQ(Mode("c/a.qz"), 0640u);
 }
 
 // A destination reached through symbolic links is replaced where the links lead, as writing
@@ -192,7 +242,7 @@ TEST_P(SafeDestinationLinks, ReplaceTheFileTheLinksLeadTo) {
   const LinkCase& c = GetParam();
   c.prepare(*this);
   SafeDestination safe;
-  ASSERT_TRUE(safe.Begin(c.destination));
+  ASSERT_TRUE(safe.Begin(c.destination, nullptr));
   WriteThrough(safe, "new");
   ASSERT_TRUE(safe.Commit());
   EXPECT_EQ(ReadHostFile(c.target), "new");
@@ -248,7 +298,7 @@ TEST_P(SafeDestinationRefusals, MakeNothing) {
   const std::string destination =
       c.destination != nullptr ? c.destination : "C:\\" + std::string(115, 'D') + "\\A";
   SafeDestination safe;
-  EXPECT_FALSE(safe.Begin(destination.c_str()));
+  EXPECT_FALSE(safe.Begin(destination.c_str(), nullptr));
   EXPECT_STREQ(safe.TemporaryName(), "");
   EXPECT_EQ(Names("c"), before);
   EXPECT_FALSE(safe.Commit());
@@ -262,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafeDestinationRefusals, ::testing::ValuesIn(kRe
 // temporary file then goes, and what stands under the name is left alone.
 TEST_F(SafeDestinationTest, FailedCommitRemovesTheTemporaryFile) {
   SafeDestination safe;
-  ASSERT_TRUE(safe.Begin("C:\\A.QZ"));
+  ASSERT_TRUE(safe.Begin("C:\\A.QZ", nullptr));
   WriteThrough(safe, "new");
   MakeHostDirectory("c/A.QZ/inside");
   EXPECT_FALSE(safe.Commit());

@@ -73,7 +73,7 @@ int32_t UnpackOnThreads(qorwin::HWND window, const char* container, const char* 
   // complete and verified; every failure below leaves the destination as it was, and the
   // temporary file goes when `restored` does.
   tarvolk::SafeDestination restored;
-  if (restored.Begin(destination)) {
+  if (restored.Begin(destination, container)) {
     // The temporary file was made empty a moment ago; it is opened as it stands, not emptied
     // again: a file system that sees a file cut to nothing and written anew (ext4) writes it
     // out to the disk at every close, which would cost a third of the restore.

@@ -123,7 +123,9 @@ bool CopyStandardInputTo(const std::string& hostPath) {
     Fail("refusing to read a container from a terminal (redirect standard input)");
     return false;
   }
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // Private already in its 0700 directory; its bits are what the restored file takes over, and
+  // a file restored from a pipe gets the usual 0666 less the umask.
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     Fail(std::string("no temporary copy of standard input can be made: ") +
          std::strerror(errno));
