@@ -3,8 +3,16 @@
 #include "files/safe_destination.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <filesystem>
 #include <set>
@@ -44,6 +52,45 @@ class SafeDestinationTest : public tarvolk_test::TempDrives {
     ASSERT_EQ(qorwin::_lwrite(file, content.data(), static_cast<qorwin::UINT>(content.size())),
               content.size());
     qorwin::_lclose(file);
+  }
+  // Begins `destination` in `count` children at once, each killed (SIGKILL) once it has
+  // written part of its file: they are all at work at the same time, so none takes another's
+  // file for one left behind. Gives the names the files they left have in host folder `folder`.
+  std::set<std::string> LeaveTemporaryFiles(const std::string& destination, int count,
+                                            const std::string& folder = "c") {
+    const std::set<std::string> before = Names(folder);
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      if (child == 0) {
+        SafeDestination safe;
+        const char byte = safe.Begin(destination.c_str(), nullptr) ? 'y' : 'n';
+        if (byte == 'y') WriteThrough(safe, "half written");
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        for (;;) pause();
+      }
+      children.push_back(child);
+    }
+    for (int i = 0; i < count; ++i) {
+      char byte = 0;
+      EXPECT_EQ(read(ready[0], &byte, 1), 1);
+      EXPECT_EQ(byte, 'y');
+    }
+    for (const pid_t child : children) {
+      kill(child, SIGKILL);
+      int status = 0;
+      waitpid(child, &status, 0);
+    }
+    close(ready[0]);
+    close(ready[1]);
+    std::set<std::string> left;
+    for (const std::string& name : Names(folder)) {
+      if (before.count(name) == 0) left.insert(name);
+    }
+    return left;
   }
   mode_t Mode(const std::string& relative) const {
     struct stat status {};
@@ -318,6 +365,137 @@ TEST_F(SafeDestinationTest, FailedCommitRemovesTheTemporaryFile) {
   EXPECT_FALSE(safe.Commit());
   EXPECT_EQ(Names("c"), std::set<std::string>{"A.QZ"});
   EXPECT_TRUE(fs::is_directory(Host("c/A.QZ/inside")));
+}
+
+// What a killed program leaves, the next command in that directory removes; never what only
+// looks like it, nor what a live writer holds.
+TEST_F(SafeDestinationTest, TheNextBeginRemovesWhatKilledWritersLeft) {
+  WriteHostFile("c/A.QZ", "old");
+  const std::set<std::string> left = LeaveTemporaryFiles("C:\\A.QZ", 5);
+  ASSERT_EQ(left.size(), 5u);
+  for (const std::string& name : left) ASSERT_EQ(name.rfind("~TV", 0), 0u) << name;
+  EXPECT_EQ(ReadHostFile("c/A.QZ"), "old");
+  // A user's own file of such a name, and a copy of a left one (a mark for another file).
+  WriteHostFile("c/~TV00001.TMP", "mine");
+  const std::string copied = "c/~TV00002.TMP";
+  WriteHostFile(copied, "a copy");
+  char mark[256];
+  const ssize_t length = getxattr(Host("c/" + *left.begin()).c_str(), "user.qorwin.temporary",
+                                  mark, sizeof mark);
+  ASSERT_GT(length, 0);
+  ASSERT_EQ(setxattr(Host(copied).c_str(), "user.qorwin.temporary", mark,
+                     static_cast<size_t>(length), 0), 0);
+  // A writer of this process that is still at work.
+  SafeDestination live;
+  ASSERT_TRUE(live.Begin("C:\\B.QZ", nullptr));
+  const std::string liveName = fs::path(live.TemporaryName()).string().substr(3);
+
+  SafeDestination next;
+  ASSERT_TRUE(next.Begin("C:\\A.QZ", nullptr));
+  WriteThrough(next, "whole");
+  ASSERT_TRUE(next.Commit());
+  const std::set<std::string> names = Names("c");
+  for (const std::string& name : left) EXPECT_EQ(names.count(name), 0u) << name;
+  EXPECT_EQ(names, (std::set<std::string>{"A.QZ", "~TV00001.TMP", "~TV00002.TMP", liveName}));
+  EXPECT_EQ(ReadHostFile("c/~TV00001.TMP"), "mine");
+}
+
+// Another program's writer, still at work, holds its file against every other program.
+TEST_F(SafeDestinationTest, AWriterInAnotherProgramKeepsItsFile) {
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    SafeDestination safe;
+    const char byte = safe.Begin("C:\\A.QZ", nullptr) ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    char ignored;
+    if (read(done[0], &ignored, 1) < 0) _exit(1);
+    _exit(0);  // the file stays, unremoved, for the parent to see
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  const std::set<std::string> held = Names("c");
+  ASSERT_EQ(held.size(), 1u);
+  SafeDestination mine;
+  ASSERT_TRUE(mine.Begin("C:\\A.QZ", nullptr));
+  EXPECT_EQ(Names("c").count(*held.begin()), 1u);
+  mine.Abandon();
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  // Its writer gone, the file is now one left behind.
+  ASSERT_TRUE(mine.Begin("C:\\A.QZ", nullptr));
+  EXPECT_EQ(Names("c").count(*held.begin()), 0u);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// The mark lives in an extended attribute: tmpfs keeps one as ext4 does; on a file system that
+// keeps none (ramfs), the files are never marked, so never taken for left ones, and the
+// commands work as before.
+struct FileSystemCase {
+  const char* name;
+  const char* type;
+  bool reclaimed;
+};
+
+const FileSystemCase kFileSystemCases[] = {
+    {"Tmpfs", "tmpfs", true},
+    {"RamfsWithoutExtendedAttributes", "ramfs", false},
+};
+
+class SafeDestinationFileSystems : public SafeDestinationTest,
+                                   public ::testing::WithParamInterface<FileSystemCase> {};
+
+TEST_P(SafeDestinationFileSystems, ReclaimWhatTheMarkAllows) {
+  const FileSystemCase& c = GetParam();
+  MakeHostDirectory("c/mounted");
+  const std::string mounted = Host("c/mounted").string();
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    // A mount of the child's own, gone with it.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount(c.type, mounted.c_str(), c.type, 0, nullptr) != 0) {
+      _exit(77);
+    }
+    // Three writers killed.
+    const int leftBefore = static_cast<int>(LeaveTemporaryFiles("C:\\MOUNTED\\A.QZ", 3,
+                                                                "c/mounted").size());
+    SafeDestination next;
+    if (!next.Begin("C:\\MOUNTED\\A.QZ", nullptr)) _exit(2);
+    WriteThrough(next, "whole");
+    if (!next.Commit()) _exit(3);
+    int leftAfter = 0;
+    for (const auto& entry : fs::directory_iterator(mounted)) leftAfter += entry.is_regular_file();
+    // Three left, then the destination and whatever was not reclaimed.
+    _exit(leftBefore != 3 ? 4 : leftAfter == 1 ? 10 : leftAfter == 4 ? 11 : 5);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no " << c.type << " can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), c.reclaimed ? 10 : 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeDestinationFileSystems, ::testing::ValuesIn(kFileSystemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SafeDestinationTest, ADurableCommitFlushesBeforeAndAfterTheRename) {
+  qorwin::SetDurableReplacement(true);
+  SafeDestination safe;
+  ASSERT_TRUE(safe.Begin("C:\\A.QZ", nullptr));
+  WriteThrough(safe, "new");
+  const int before = qorwin::testing::SyncCalls();
+  const bool committed = safe.Commit();
+  qorwin::SetDurableReplacement(false);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(qorwin::testing::SyncCalls(), before + 2);
+  EXPECT_EQ(ReadHostFile("c/A.QZ"), "new");
 }
 
 }  // namespace
