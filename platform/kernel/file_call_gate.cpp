@@ -6,9 +6,10 @@ namespace qorwin::detail {
 
 namespace {
 
+// Never destroyed: a process may end on a signal while it exits.
 std::shared_mutex& Gate() {
-  static std::shared_mutex gate;
-  return gate;
+  static std::shared_mutex* gate = new std::shared_mutex;
+  return *gate;
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ struct Registry {
   std::vector<HeldFile> files;  // indexed by the file's number; fd -1 for a free entry
 };
 
+// Never destroyed: a process may end on a signal while it exits.
 Registry& Held() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
 // The mark's value: the name the file was made under and its inode, so that neither a copy

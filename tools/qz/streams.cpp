@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
 
 namespace qz {
@@ -87,7 +88,10 @@ bool InputFile::Open(const std::string& typed) {
 }
 
 bool WriteToStandardOutput(const uint8_t* data, size_t length) {
-  return WriteFully(STDOUT_FILENO, data, length);
+  if (WriteFully(STDOUT_FILENO, data, length)) return true;
+  // The reader is gone: qz ends quietly, as SIGPIPE would end it.
+  if (errno == EPIPE) EndOnBrokenPipe();
+  return false;
 }
 
 bool CopyToStandardOutput(const std::string& hostPath) {
@@ -109,6 +113,7 @@ bool CopyToStandardOutput(const std::string& hostPath) {
     }
     if (got == 0) break;
     if (!WriteFully(STDOUT_FILENO, block.data(), static_cast<size_t>(got))) {
+      if (errno == EPIPE) EndOnBrokenPipe();
       Fail(std::string("stdout: write error: ") + std::strerror(errno));
       copied = false;
       break;

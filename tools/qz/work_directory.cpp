@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
 
 namespace qz {
@@ -21,8 +22,7 @@ constexpr size_t kLongestDirectory = qorwin::OFS_MAXPATHNAME - 1 - 16;
 
 WorkDirectory::~WorkDirectory() {
   if (host_.empty()) return;
-  std::error_code error;
-  std::filesystem::remove_all(host_, error);
+  RemoveScratchDirectory(host_);
 }
 
 bool WorkDirectory::MakeIn(const std::string& where) {
@@ -30,10 +30,11 @@ bool WorkDirectory::MakeIn(const std::string& where) {
   const std::filesystem::path absolute = std::filesystem::absolute(where, error);
   if (error) return false;
   std::string pattern = (absolute.lexically_normal() / ".qz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  // Removed, with what is in it, when qz ends on a signal.
+  if (!MakeScratchDirectory(&pattern)) return false;
   std::string dos;
   if (!qorwin::HostPathToDos(pattern, &dos) || dos.size() > kLongestDirectory) {
-    std::filesystem::remove(pattern, error);
+    RemoveScratchDirectory(pattern);
     return false;
   }
   host_ = pattern;
