@@ -20,6 +20,7 @@ struct Options {
   bool force = false;              // -f
   bool severalSources = false;     // -m
   bool json = false;               // --json
+  bool sync = false;               // --sync: every replacement flushed to the disk
   int threads = 0;                 // -j N: threads that code pieces; 0 for every processor
   Verbosity verbosity = Verbosity::kNormal;
 };

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
       break;
   }
   qz::SetVerbosity(options.verbosity);
+  if (options.sync) qorwin::SetDurableReplacement(true);
   qz::StartMessageLines(options.verbosity);
   switch (options.command) {
     case qz::Command::kPack:
