@@ -1,5 +1,6 @@
 // qz test: each container decoded as the restore decodes it (tools/qz/stream_unpack.h), with
 // nothing written; one line for each on standard output.
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include "tools/qz/commands.h"
 #include "tools/qz/console.h"
 #include "tools/qz/container_stream.h"
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/operations.h"
 #include "tools/qz/progress.h"
 #include "tools/qz/report.h"
@@ -21,7 +23,8 @@ namespace {
 void PrintLine(const std::string& line) {
   ClearStatus();
   std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
+  // A reader that went away ends qz quietly, as SIGPIPE would.
+  if (std::fflush(stdout) != 0 && errno == EPIPE) EndOnBrokenPipe();
 }
 
 // Gives true when `file` is a sound container.

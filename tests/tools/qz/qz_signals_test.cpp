@@ -76,7 +76,7 @@ int ShellStatus(int waitStatus) {
   return -1;
 }
 
-enum class Work { kPack, kUnpack };
+enum class Work { kPack, kUnpack, kTest, kInfo };
 // The destination before the command: older than the source (the command writes it), or
 // newer (only -f writes it, through a work directory beside it).
 enum class Before { kOlder, kNewer };
@@ -195,7 +195,27 @@ const PipeCase kPipeCases[] = {
     {"PackToStandardOutput", Work::kPack, false},
     {"UnpackToStandardOutput", Work::kUnpack, false},
     {"PackWithThePipeSignalIgnored", Work::kPack, true},
+    {"TestOfManyContainers", Work::kTest, false},
+    {"InfoOfManyContainers", Work::kInfo, false},
 };
+
+// The command line of a pipe case: one source to standard output, or the same container named
+// many times (far more lines than a pipe holds).
+std::vector<std::string> PipeArguments(Work work, const std::string& source) {
+  switch (work) {
+    case Work::kPack:
+      return {"pack", "-c", source};
+    case Work::kUnpack:
+      return {"unpack", "-c", source};
+    case Work::kTest:
+    case Work::kInfo: {
+      std::vector<std::string> arguments = {work == Work::kTest ? "test" : "info"};
+      arguments.insert(arguments.end(), 3000, source);
+      return arguments;
+    }
+  }
+  return {};
+}
 
 class QzClosedPipe : public QzSignals, public ::testing::WithParamInterface<PipeCase> {};
 
@@ -203,18 +223,22 @@ TEST_P(QzClosedPipe, EndsQuietlyWithStatus141AndNoScratchLeft) {
   const PipeCase& c = GetParam();
   const bool pack = c.work == Work::kPack;
   const std::string source = pack ? "text.txt" : "noise.qz";
-  Write(source, pack ? qz_test::Text(kPackSize / 4) : StoredContainer(kUnpackSize / 4));
+  Write(source, pack                      ? qz_test::Text(kPackSize / 4)
+                : c.work == Work::kUnpack ? StoredContainer(kUnpackSize / 4)
+                                          : StoredContainer(100000));
   int output[2];
   int errors[2];
   ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
   if (c.pipeSignalIgnored) signal(SIGPIPE, SIG_IGN);
   const pid_t child = [&] {
-    if (!c.pipeSignalIgnored) return StartQz({pack ? "pack" : "unpack", "-c", source}, output[1],
-                                             errors[1]);
+    if (!c.pipeSignalIgnored) return StartQz(PipeArguments(c.work, source), output[1], errors[1]);
     // StartQz lets SIGPIPE through; this child keeps it ignored.
     std::vector<std::string> arguments = {"/bin/sh", "-c", "trap '' PIPE; exec \"$0\" \"$@\"",
-                                          qz_, pack ? "pack" : "unpack", "-c", source};
+                                          qz_};
+    for (const std::string& argument : PipeArguments(c.work, source)) {
+      arguments.push_back(argument);
+    }
     const pid_t shell = fork();
     if (shell == 0) {
       dup2(output[1], 1);
