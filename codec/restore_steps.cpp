@@ -36,6 +36,8 @@ bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* d
 }
 
 bool IsRestoredAlready(const char* destination, const ContainerHeader& header) {
+  // A FIFO's or a device's date says nothing of what it holds.
+  if (IsUnreplaceable(destination)) return false;
   qorwin::WORD date = 0;
   qorwin::WORD time = 0;
   if (!ReadFileDate(destination, &date, &time)) return false;

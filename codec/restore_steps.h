@@ -17,7 +17,8 @@ bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* d
 
 // The newer-destination rule of a restore: true when `destination` has a date and it is as new
 // as the date recorded in `header`, so that nothing is to be done. A missing or undated
-// destination is always restored.
+// destination is always restored, and one that is no regular file is never up to date (the
+// checks refuse it).
 bool IsRestoredAlready(const char* destination, const ContainerHeader& header);
 
 }  // namespace tarvolk

@@ -146,8 +146,14 @@ TEST_P(QzFifoDestination, IsRefusedWithTheCreateMessage) {
     EXPECT_NE(run.err.find("pipe の作成に失敗しちゃった。"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("nothing to do"), std::string::npos) << run.err;
   }
+  // Forced, too: refused before anything is restored or packed.
+  const QzRun forced = c.pack ? Qz({"pack", "-f", "notes.txt", "pipe"})
+                              : Qz({"unpack", "-f", "notes.qz", "pipe"});
+  EXPECT_EQ(forced.status, 1) << forced.err;
+  EXPECT_NE(forced.err.find("pipe の作成に失敗しちゃった。"), std::string::npos) << forced.err;
   EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
   EXPECT_EQ(TemporaryNames(), std::vector<std::string>{});
+  for (const std::string& name : Names()) EXPECT_NE(name.rfind(".qz-", 0), 0u) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QzFifoDestination, ::testing::ValuesIn(kFifoCases),
