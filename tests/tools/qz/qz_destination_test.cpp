@@ -101,6 +101,25 @@ TEST_P(QzModes, FollowTheFileEachIsMadeFrom) {
 INSTANTIATE_TEST_SUITE_P(Cases, QzModes, ::testing::ValuesIn(kModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// As root, as gzip and zstd do, the owner and group go over too.
+TEST_F(QzDestination, AsRootTheOwnerAndGroupGoOver) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+  Write("notes.txt", Text(10000));
+  SetMode("notes.txt", 0640);
+  ASSERT_EQ(chown(Path("notes.txt").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(Qz({"pack", "notes.txt", "notes.qz"}).status, 0);
+  struct stat status {};
+  ASSERT_EQ(stat(Path("notes.qz").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  ASSERT_EQ(chown(Path("notes.qz").c_str(), 0, 65534), 0);
+  ASSERT_EQ(Qz({"unpack", "notes.qz", "copy.txt"}).status, 0);
+  ASSERT_EQ(stat(Path("copy.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_gid, 65534u);
+}
+
 // A restore from a pipe has no file it is made from: the usual bits.
 TEST_F(QzDestination, ARestoreFromStandardInputGetsTheUsualBits) {
   const mode_t saved = umask(027);
