@@ -10,6 +10,7 @@
 //   QORWIN_WINDIR  the Windows directory as a DOS path (default C:\WINDOWS; its system
 //                  directory is SYSTEM inside it)
 //   QORWIN_MODE    "standard" makes GetWinFlags report standard mode instead of 386 enhanced
+//   QORWIN_SYNC    "1" flushes every committed temporary file to the disk (DurableReplacement)
 #pragma once
 
 #include <chrono>
@@ -231,10 +232,10 @@ int RemoveStaleTemporaryFiles(LPCSTR directory, bool (*isOwnKind)(std::string_vi
 bool DurableReplacement();
 void SetDurableReplacement(bool durable);
 
-// For a process about to end on a signal: removes every temporary file it holds, then makes
-// every later OpenFile, file creation, commit and replacement of this process wait for ever, so
-// that no thread makes or opens a file after the removal. Safe on any thread; the caller then
-// ends the process.
+// For a process about to end on a signal: waits for the OpenFile, file creation, commit and
+// replacement calls under way, makes every later one of this process wait for ever, and removes
+// every temporary file it holds, so that no thread makes or opens a file after the removal.
+// Safe on any thread that is not itself in such a call; the caller then ends the process.
 void EndFileCreation();
 
 // Makes a write past the process's file size limit fail (it falls short, as on a full disk)
