@@ -67,6 +67,11 @@ int32_t BeginContainer(qorwin::HWND window, const char* source, const char* dest
     sourceDate = DosDateToDecimal(start->sourceDosDate);
     sourceTime = DosTimeToDecimal(start->sourceDosTime);
   }
+  // A FIFO or a device is never replaced, whatever its date says; nor is a directory.
+  if (IsUnreplaceable(destination)) {
+    ShowOperationMessage(window, kMessageCreateFailed, destination);
+    return -1;
+  }
   if (IsAsNewAs(destinationDate, destinationTime, sourceDate, sourceTime)) return 0;
 
   files.source = OpenInFreeSlot(source, qorwin::OF_READ);
@@ -80,7 +85,7 @@ int32_t BeginContainer(qorwin::HWND window, const char* source, const char* dest
   // The container is written under a temporary name and replaces the destination only when it
   // is complete; every failure after this leaves the destination as it was, and the temporary
   // file goes when `container` does. Every opening of the container names the temporary file.
-  if (container.Begin(destination)) {
+  if (container.Begin(destination, source)) {
     if (opening == ContainerOpening::kCreate) {
       files.container = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_CREATE);
     } else {

@@ -59,12 +59,14 @@ enum class ContainerOpening { kCreate, kAsMade };
 
 // Everything before the first piece: the source's date and readability (a missing source: 0,
 // nothing to do, no message; one that exists but cannot be read or is no regular file: message
-// 76), the newer-destination rule (0), the source opened (69) and its size against the
-// container's 32-bit sizes (74), the temporary file of `container` made for `destination` (66)
-// and the first header written with its totals at 0 (78). Gives 1 when the pieces are to
-// follow: `files` then holds the source open for reading at its start and the temporary file
-// open for writing after the header, and `start` is filled in. Gives 0 when there is nothing to
-// do and nothing was touched; -1 after a failure's message, with no file open.
+// 76), a destination that is no regular file (66: a FIFO, a device or a directory is never
+// replaced, whatever its date), the newer-destination rule (0), the source opened (69) and its
+// size against the container's 32-bit sizes (74), the temporary file of `container` made for
+// `destination` (66; the container takes the source's access when it is committed) and the
+// first header written with its totals at 0 (78). Gives 1 when the pieces are to follow: `files`
+// then holds the source open for reading at its start and the temporary file open for writing
+// after the header, and `start` is filled in. Gives 0 when there is nothing to do and nothing
+// was touched; -1 after a failure's message, with no file open.
 int32_t BeginContainer(qorwin::HWND window, const char* source, const char* destination,
                        SafeDestination& container, PackFiles& files, ContainerStart* start,
                        ContainerOpening opening = ContainerOpening::kCreate);

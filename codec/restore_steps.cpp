@@ -53,7 +53,7 @@ bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* d
   bool unusedDated = false;
   switch (ReadSourceDate(container, &unusedDate, &unusedTime, &unusedDated)) {
     case SourceCheck::kReadable:
-      return true;
+      break;
     case SourceCheck::kMissing:
       ShowOperationMessage(window, kMessageNotFound, container);
       return false;
@@ -61,7 +61,12 @@ bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* d
       ShowOperationMessage(window, kMessageCannotRead, container);
       return false;
   }
-  return false;
+  // A FIFO or a device is never replaced, whatever its date says; nor is a directory.
+  if (IsUnreplaceable(destination)) {
+    ShowOperationMessage(window, kMessageCreateFailed, destination);
+    return false;
+  }
+  return true;
 }
 
 ReadFault OpenContainer(RestoreFiles& files, const char* container, ContainerReading& reading) {
@@ -75,6 +80,8 @@ ReadFault OpenContainer(RestoreFiles& files, const char* container, ContainerRea
 }
 
 bool IsRestoredAlready(const char* destination, const ContainerHeader& header) {
+  // A FIFO's or a device's date says nothing of what it holds.
+  if (IsUnreplaceable(destination)) return false;
   qorwin::WORD date = 0;
   qorwin::WORD time = 0;
   if (!ReadFileDate(destination, &date, &time)) return false;
@@ -82,14 +89,14 @@ bool IsRestoredAlready(const char* destination, const ContainerHeader& header) {
                    header.sourceTime);
 }
 
-ReadFault CreateRestored(RestoreFiles& files, SafeDestination& restored, const char* destination,
-                         RestoredOpening opening) {
+ReadFault CreateRestored(RestoreFiles& files, SafeDestination& restored, const char* container,
+                         const char* destination, RestoredOpening opening) {
   // The file is restored under a temporary name and replaces the destination only once it is
   // complete and verified; every failure after this leaves the destination as it was, and the
   // temporary file goes when `restored` does. Every opening of the output names the temporary
   // file, so a command run nested between pieces that names the same destination writes a file
   // of its own, and whichever finishes last leaves its complete file.
-  if (restored.Begin(destination)) {
+  if (restored.Begin(destination, container)) {
     if (opening == RestoredOpening::kCreate) {
       files.destination = OpenInFreeSlot(restored.TemporaryName(), qorwin::OF_CREATE);
     } else {

@@ -35,7 +35,8 @@ int32_t FailRestoring(qorwin::HWND window, RestoreFiles& files, const ReadFault&
 // The checks before the container is opened: a destination that is the container itself
 // (replacing it would take the very container about to be read: message 67 naming the
 // destination), a container that is missing (69) or exists but cannot be read or is no regular
-// file (76). True when the restore may go on; false after the message.
+// file (76), and a destination that is no regular file (66: a FIFO, a device or a directory is
+// never replaced, whatever its date). True when the restore may go on; false after the message.
 bool CheckRestoreFiles(qorwin::HWND window, const char* container, const char* destination);
 
 // Opens `container` into `files.container` for reading from its start (kContainerNotOpened
@@ -46,7 +47,8 @@ ReadFault OpenContainer(RestoreFiles& files, const char* container, ContainerRea
 
 // The newer-destination rule of a restore: true when `destination` has a date and it is as new
 // as the date recorded in `header`, so that nothing is to be done. A missing or undated
-// destination is always restored.
+// destination is always restored, and one that is no regular file is never up to date (the
+// checks refuse it).
 bool IsRestoredAlready(const char* destination, const ContainerHeader& header);
 
 // How the temporary file of the restored file is opened for its first write: created as the
@@ -56,9 +58,10 @@ bool IsRestoredAlready(const char* destination, const ContainerHeader& header);
 enum class RestoredOpening { kCreate, kAsMade };
 
 // Makes the temporary file of `destination` in `restored` and opens it into
-// `files.destination` (kDestinationNotCreated when either fails).
-ReadFault CreateRestored(RestoreFiles& files, SafeDestination& restored, const char* destination,
-                         RestoredOpening opening);
+// `files.destination` (kDestinationNotCreated when either fails); the restored file will take
+// the access of `container`, the file it is made from.
+ReadFault CreateRestored(RestoreFiles& files, SafeDestination& restored, const char* container,
+                         const char* destination, RestoredOpening opening);
 
 // After a piece was decoded with no file open: the container opened again (kContainerNotReopened)
 // and positioned where the reading left off (kContainerNotPositioned), then the temporary file

@@ -24,7 +24,7 @@ int32_t UnpackFile(qorwin::HWND window, const char* container, const char* desti
 
   // Every failure from here on leaves the destination as it was.
   SafeDestination restored;
-  fault = CreateRestored(files, restored, destination, RestoredOpening::kCreate);
+  fault = CreateRestored(files, restored, container, destination, RestoredOpening::kCreate);
   if (fault.IsFault()) return FailRestoring(window, files, fault, container, destination);
 
   for (;;) {

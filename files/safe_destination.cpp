@@ -27,6 +27,18 @@ uint32_t NextTemporaryNumber() {
   return next++ & 0xFFFFF;
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Whether a host file name has the form of this program's temporary files.
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryNameLength) return false;
+  if (name.substr(0, 3) != "~TV" || name.substr(8) != ".TMP") return false;
+  for (size_t i = 3; i < 8; ++i) {
+    if (!IsHexDigit(name[i])) return false;
+  }
+  return true;
+}
+
 bool CopyText(char* to, size_t size, const std::string& text) {
   if (text.size() >= size) return false;
   std::memcpy(to, text.c_str(), text.size() + 1);
@@ -52,8 +64,10 @@ bool IsWritableFile(const char* name, bool* exists) {
 
 SafeDestination::~SafeDestination() { Abandon(); }
 
-bool SafeDestination::Begin(const char* destination) {
+bool SafeDestination::Begin(const char* destination, const char* madeFrom) {
   Abandon();
+  // Read now, while the file it is made from is surely there; given to the new file at the end.
+  hasAccess_ = madeFrom != nullptr && qorwin::ReadFileAccess(madeFrom, &access_) == 0;
   std::string target;
   if (qorwin::FollowLinks(destination, &target) != 0) return false;
   if (!CopyText(target_, sizeof(target_), target)) return false;
@@ -65,17 +79,17 @@ bool SafeDestination::Begin(const char* destination) {
   if (backslash < 0) return false;
   const std::string directory(target_, static_cast<size_t>(backslash) + 1);
   if (directory.size() + kTemporaryNameLength >= sizeof(temporary_)) return false;
+  // The directory without its last backslash, but for a drive's root ("C:\").
+  const std::string listed =
+      directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory;
+  qorwin::RemoveStaleTemporaryFiles(listed.c_str(), IsTemporaryName);
   for (int attempt = 0; attempt < kNamesTried; ++attempt) {
     char name[kTemporaryNameLength + 1];
     std::snprintf(name, sizeof(name), "~TV%05X.TMP", static_cast<unsigned>(NextTemporaryNumber()));
     CopyText(temporary_, sizeof(temporary_), directory + name);
     qorwin::WORD error = 0;
-    const qorwin::HFILE file = qorwin::CreateNewFile(temporary_, &error);
-    if (file != qorwin::HFILE_ERROR) {
-      qorwin::_lclose(file);
-      made_ = true;
-      return true;
-    }
+    file_ = qorwin::CreateTemporaryFile(temporary_, &error);
+    if (file_ >= 0) return true;
     if (error != qorwin::kDosErrorFileExists) break;
   }
   temporary_[0] = '\0';
@@ -83,24 +97,25 @@ bool SafeDestination::Begin(const char* destination) {
 }
 
 bool SafeDestination::Commit() {
-  if (!made_) return false;
-  // A destination that vanished meanwhile has no bits to hand on; the new file keeps its own.
-  qorwin::CopyFileAccess(target_, temporary_);
-  if (qorwin::ReplaceFile(temporary_, target_) != 0) {
+  if (file_ < 0) return false;
+  if (qorwin::CommitTemporaryFile(file_, target_, hasAccess_ ? &access_ : nullptr) != 0) {
     Abandon();
     return false;
   }
-  made_ = false;
+  file_ = -1;
   temporary_[0] = '\0';
   return true;
 }
 
 void SafeDestination::Abandon() {
-  if (!made_) return;
-  qorwin::OFSTRUCT info{};
-  qorwin::OpenFile(temporary_, &info, qorwin::OF_DELETE);
-  made_ = false;
+  if (file_ < 0) return;
+  qorwin::RemoveTemporaryFile(file_);
+  file_ = -1;
   temporary_[0] = '\0';
+}
+
+bool IsUnreplaceable(const char* destination) {
+  return qorwin::KindOfFile(destination) == qorwin::FileKind::kOther;
 }
 
 }  // namespace tarvolk

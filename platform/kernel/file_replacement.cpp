@@ -1,6 +1,6 @@
 // Making a file under a name of its own and putting it in place of another in one step:
 // following a destination's symbolic links, creating a file that must be new, renaming over a
-// file, copying permission bits, and what kind of file a handle holds.
+// file, reading the access a new file takes over, and what kind of file a handle or a name holds.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -8,50 +8,26 @@
 #include <string>
 
 #include "platform/kernel/dos_namespace.h"
+#include "platform/kernel/file_call_gate.h"
 #include "platform/kernel/file_handles.h"
 #include "platform/kernel/host_calls.h"
+#include "platform/kernel/host_resolution.h"
 #include "platform/kernel/kernel.h"
 
 namespace qorwin {
 
 using detail::DosErrorFromErrno;
 using detail::DosNamespace;
+using detail::HostDirectoryOf;
+using detail::HostNameOf;
 using detail::ResolvedPath;
 using detail::ResolveStatus;
+using detail::ResolveToHost;
 
 namespace {
 
 // As many links as the host itself follows before it gives up with ELOOP.
 constexpr int kMostLinks = 40;
-
-// Resolves `dosPath` to its host path, or gives the DOS error of the failure.
-WORD ResolveToHost(LPCSTR dosPath, ResolvedPath* resolved, std::string* hostPath) {
-  if (dosPath == nullptr) return kDosErrorFileNotFound;
-  const DosNamespace& dos = DosNamespace::Get();
-  int hostError = 0;
-  switch (dos.Resolve(dosPath, resolved, &hostError)) {
-    case ResolveStatus::kResolved:
-      break;
-    case ResolveStatus::kFileNotFound:
-      return kDosErrorFileNotFound;
-    case ResolveStatus::kPathNotFound:
-      return kDosErrorPathNotFound;
-    case ResolveStatus::kError:
-      return DosErrorFromErrno(hostError);
-  }
-  *hostPath = dos.HostPath(*resolved);
-  return 0;
-}
-
-std::string DirectoryOf(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : hostPath.substr(0, slash);
-}
-
-std::string NameOf(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -77,7 +53,7 @@ WORD FollowLinks(LPCSTR dosPath, std::string* target) {
     if (!text.ok()) return DosErrorFromErrno(text.error);
     if (text.value.empty()) return kDosErrorPathNotFound;
     // A relative link counts from the directory that holds it, as the system reads it.
-    hostPath = text.value[0] == '/' ? text.value : DirectoryOf(hostPath) + "/" + text.value;
+    hostPath = text.value[0] == '/' ? text.value : HostDirectoryOf(hostPath) + "/" + text.value;
     followed = true;
   }
   if (!followed) {
@@ -86,9 +62,9 @@ WORD FollowLinks(LPCSTR dosPath, std::string* target) {
   }
   // The target's directory as the system names it (its own links and ".." resolved), and the
   // target's name in it.
-  std::optional<std::string> directory = host::RealPath(DirectoryOf(hostPath));
+  std::optional<std::string> directory = host::RealPath(HostDirectoryOf(hostPath));
   if (!directory) return kDosErrorPathNotFound;
-  const std::string name = NameOf(hostPath);
+  const std::string name = HostNameOf(hostPath);
   if (name.empty() || name == "." || name == "..") return kDosErrorPathNotFound;
   std::optional<std::string> dosTarget =
       dos.DosPathOfHost(*directory == "/" ? "/" + name : *directory + "/" + name);
@@ -100,6 +76,7 @@ WORD FollowLinks(LPCSTR dosPath, std::string* target) {
 HFILE CreateNewFile(LPCSTR dosPath, WORD* error) {
   WORD scratch = 0;
   if (error == nullptr) error = &scratch;
+  const auto passing = detail::PassFileCallGate();
   ResolvedPath resolved;
   std::string hostPath;
   if ((*error = ResolveToHost(dosPath, &resolved, &hostPath)) != 0) return HFILE_ERROR;
@@ -127,6 +104,7 @@ HFILE CreateNewFile(LPCSTR dosPath, WORD* error) {
 }
 
 WORD ReplaceFile(LPCSTR from, LPCSTR to) {
+  const auto passing = detail::PassFileCallGate();
   ResolvedPath fromResolved;
   ResolvedPath toResolved;
   std::string fromHost;
@@ -138,20 +116,25 @@ WORD ReplaceFile(LPCSTR from, LPCSTR to) {
   return error == 0 ? 0 : DosErrorFromErrno(error);
 }
 
-WORD CopyFileAccess(LPCSTR from, LPCSTR to) {
-  ResolvedPath fromResolved;
-  ResolvedPath toResolved;
-  std::string fromHost;
-  std::string toHost;
-  if (WORD error = ResolveToHost(from, &fromResolved, &fromHost)) return error;
-  if (WORD error = ResolveToHost(to, &toResolved, &toHost)) return error;
-  host::Result<struct stat> status = host::PathStatus(fromHost, true);
+WORD ReadFileAccess(LPCSTR dosPath, FileAccess* access) {
+  ResolvedPath resolved;
+  std::string hostPath;
+  if (WORD error = ResolveToHost(dosPath, &resolved, &hostPath)) return error;
+  host::Result<struct stat> status = host::PathStatus(hostPath, true);
   if (!status.ok()) return DosErrorFromErrno(status.error);
-  // The owner first: giving a file away clears its set-user-ID bits, which the mode then
-  // restores. Only root may give a file away; for anyone else the file stays theirs.
-  host::ChangeOwner(toHost, status.value.st_uid, status.value.st_gid);
-  const int error = host::ChangeMode(toHost, status.value.st_mode & 07777);
-  return error == 0 ? 0 : DosErrorFromErrno(error);
+  access->mode = status.value.st_mode & 07777;
+  access->owner = status.value.st_uid;
+  access->group = status.value.st_gid;
+  return 0;
+}
+
+FileKind KindOfFile(LPCSTR dosPath) {
+  ResolvedPath resolved;
+  std::string hostPath;
+  if (ResolveToHost(dosPath, &resolved, &hostPath) != 0) return FileKind::kNone;
+  host::Result<struct stat> status = host::PathStatus(hostPath, true);
+  if (!status.ok()) return FileKind::kNone;
+  return S_ISREG(status.value.st_mode) ? FileKind::kRegular : FileKind::kOther;
 }
 
 }  // namespace qorwin

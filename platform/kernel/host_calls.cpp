@@ -6,8 +6,10 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +128,72 @@ int ChangeOwner(const std::string& path, uid_t owner, gid_t group) {
   return errno;
 }
 
+int ChangeModeOf(int fd, mode_t mode) {
+  if (::fchmod(fd, mode) == 0) return 0;
+  return errno;
+}
+
+int ChangeOwnerOf(int fd, uid_t owner, gid_t group) {
+  if (::fchown(fd, owner, group) == 0) return 0;
+  return errno;
+}
+
+namespace {
+
+std::atomic<int>& SyncCounter() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+}  // namespace
+
+int SyncFile(int fd) {
+  SyncCounter().fetch_add(1, std::memory_order_relaxed);
+  for (;;) {
+    if (::fsync(fd) == 0) return 0;
+    int error = errno;
+    if (error != EINTR) return error;
+  }
+}
+
+int SyncDirectory(const std::string& path) {
+  Result<int> opened = Open(path, O_RDONLY | O_DIRECTORY, 0);
+  if (!opened.ok()) return opened.error;
+  const int error = SyncFile(opened.value);
+  Close(opened.value);
+  return error;
+}
+
+int LockWholeFile(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however long the file grows
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    int error = errno;
+    if (error != EINTR) return error == EACCES ? EAGAIN : error;
+  }
+}
+
+int SetAttribute(int fd, const std::string& name, const std::string& value) {
+  if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0) return 0;
+  return errno;
+}
+
+Result<std::string> ReadAttribute(int fd, const std::string& name) {
+  char buffer[256];
+  const ssize_t n = ::fgetxattr(fd, name.c_str(), buffer, sizeof buffer);
+  if (n < 0) return {{}, errno};
+  return {std::string(buffer, static_cast<size_t>(n)), 0};
+}
+
+int RemoveAttribute(int fd, const std::string& name) {
+  if (::fremovexattr(fd, name.c_str()) == 0) return 0;
+  return errno;
+}
+
 std::optional<std::string> DescriptorPath(int fd) {
   Result<std::string> link = ReadLink("/proc/self/fd/" + std::to_string(fd));
   if (!link.ok()) return std::nullopt;
@@ -226,3 +294,9 @@ std::optional<std::string> HomeDirectory() {
 }
 
 }  // namespace qorwin::host
+
+namespace qorwin::testing {
+
+int SyncCalls() { return host::SyncCounter().load(std::memory_order_relaxed); }
+
+}  // namespace qorwin::testing

@@ -64,6 +64,32 @@ Result<std::string> ReadLink(const std::string& path);
 // chmod(2) with the permission bits `mode`.
 int ChangeMode(const std::string& path, mode_t mode);
 
+// fchmod(2) with the permission bits `mode`.
+int ChangeModeOf(int fd, mode_t mode);
+
+// fchown(2); -1 leaves that id as it is.
+int ChangeOwnerOf(int fd, uid_t owner, gid_t group);
+
+// fsync(2) of `fd`. Every call is counted (qorwin::testing::SyncCalls).
+int SyncFile(int fd);
+
+// fsync(2) of the directory `path`, opened for the purpose (O_DIRECTORY) and closed again.
+int SyncDirectory(const std::string& path);
+
+// fcntl(2) F_OFD_SETLK over the whole file: `type` F_RDLCK, F_WRLCK or F_UNLCK, never waiting.
+// A lock held through another open file description, in this process or another, refuses it
+// (EAGAIN); the lock goes with the last descriptor of its own description.
+int LockWholeFile(int fd, short type);
+
+// fsetxattr(2): sets the extended attribute `name` of `fd` to `value`.
+int SetAttribute(int fd, const std::string& name, const std::string& value);
+
+// fgetxattr(2): the value of the extended attribute `name` of `fd` (at most 255 bytes).
+Result<std::string> ReadAttribute(int fd, const std::string& name);
+
+// fremovexattr(2).
+int RemoveAttribute(int fd, const std::string& name);
+
 // chown(2) (following links).
 int ChangeOwner(const std::string& path, uid_t owner, gid_t group);
 

@@ -10,6 +10,7 @@
 //   QORWIN_WINDIR  the Windows directory as a DOS path (default C:\WINDOWS; its system
 //                  directory is SYSTEM inside it)
 //   QORWIN_MODE    "standard" makes GetWinFlags report standard mode instead of 386 enhanced
+//   QORWIN_SYNC    "1" flushes every committed temporary file to the disk (DurableReplacement)
 #pragma once
 
 #include <chrono>
@@ -176,10 +177,73 @@ HFILE CreateNewFile(LPCSTR dosPath, WORD* error);
 // must lie on one host file system (the same directory, to be sure). 0, or the DOS error.
 WORD ReplaceFile(LPCSTR from, LPCSTR to);
 
-// Gives the file `to` the permission bits of the file `from` and, where the system allows
-// (running as root), its owner and group. 0, or the DOS error of reading `from` or setting the
-// bits (an owner that cannot be given is no error).
-WORD CopyFileAccess(LPCSTR from, LPCSTR to);
+// What a new file takes over from the file it is made from: its permission bits (set-user-ID,
+// set-group-ID and sticky bits included) and its owner and group.
+struct FileAccess {
+  DWORD mode = 0;  // st_mode & 07777
+  DWORD owner = 0;
+  DWORD group = 0;
+};
+
+// The access of the file that `dosPath` names, symbolic links followed. 0, or the DOS error.
+WORD ReadFileAccess(LPCSTR dosPath, FileAccess* access);
+
+// What `dosPath` names, symbolic links followed, found without opening it (opening a device
+// can do something): nothing (no such name, a link to a missing file, a directory on the way
+// missing), a regular file, or anything else (a directory, a FIFO, a device, a socket).
+enum class FileKind { kNone, kRegular, kOther };
+FileKind KindOfFile(LPCSTR dosPath);
+
+// ---------------------------------------------------------------------------------------------
+// Temporary files: a writer's file under a name of its own until it takes another file's place
+// or is removed. (Platform extensions.)
+//
+// While its maker holds it, a temporary file is locked and marked. The lock is an
+// open-file-description lock (F_OFD_SETLK) on a descriptor that the kernel layer keeps open for
+// the file's whole life, whatever the maker opens and closes meanwhile; the system drops it
+// when the maker ends, however it ends. The mark is the extended attribute
+// "user.qorwin.temporary", whose value is the file's own name and inode number, set after the
+// lock is taken and taken off before the file takes the other's place. A file that carries its
+// mark and whose lock nobody holds was left by a maker that is gone (killed, or its machine
+// stopped), and may be removed. A file without its mark never is: a user's own file of such a
+// name, a copy of a left file, and every temporary file on a file system without extended
+// attributes or locks (which are then never reclaimed).
+
+// Creates the temporary file `dosPath`, which must not exist yet, with permission 0666 less the
+// umask, and holds it. Gives its number (0 or more), or -1 with the DOS error in `error`:
+// kDosErrorFileExists when a file of that name exists. The maker opens it by its name with
+// OpenFile as any other file.
+int CreateTemporaryFile(LPCSTR dosPath, WORD* error);
+
+// Puts the temporary file `file` in the place of the file `target` names (replacing it, if
+// any; it must lie in the same directory): gives it `access` first when that is not null (the
+// owner and group where the system allows: all of it as root, the group alone where this user
+// belongs to it; then the bits), takes its mark off, and renames it over the target. With
+// durable replacement (below) the file's data is flushed to the disk before the rename, and the
+// directory after it. The file is no longer held either way. 0, or the DOS error: the file
+// then still lies under its temporary name, unmarked, for RemoveTemporaryFile.
+WORD CommitTemporaryFile(int file, LPCSTR target, const FileAccess* access);
+
+// Removes the temporary file `file` by its name (whatever file now has that name) and stops
+// holding it. Harmless for a number that is not held.
+void RemoveTemporaryFile(int file);
+
+// Removes the temporary files in the directory `directory` (a DOS path) that were left by
+// makers that are gone: those whose host names `isOwnKind` accepts, that are regular files
+// carrying their mark, and whose lock can be taken. Gives the number removed.
+int RemoveStaleTemporaryFiles(LPCSTR directory, bool (*isOwnKind)(std::string_view hostName));
+
+// Whether CommitTemporaryFile flushes the file before the rename and the directory after it,
+// so that a power loss after the commit cannot cost the new file (as `gzip --synchronous`
+// does). Off unless the platform setting QORWIN_SYNC is "1"; SetDurableReplacement sets it.
+bool DurableReplacement();
+void SetDurableReplacement(bool durable);
+
+// For a process about to end on a signal: waits for the OpenFile, file creation, commit and
+// replacement calls under way, makes every later one of this process wait for ever, and removes
+// every temporary file it holds, so that no thread makes or opens a file after the removal.
+// Safe on any thread that is not itself in such a call; the caller then ends the process.
+void EndFileCreation();
 
 // Makes a write past the process's file size limit fail (it falls short, as on a full disk)
 // instead of ending the process with SIGXFSZ. Every program calls it first thing.
@@ -322,6 +386,12 @@ int LiveGlobalBlocks();
 
 // The number of file handles open.
 int OpenFileHandles();
+
+// The number of temporary files held (CreateTemporaryFile, not yet committed or removed).
+int HeldTemporaryFiles();
+
+// The number of fsync(2) calls the kernel layer made so far.
+int SyncCalls();
 
 using qorwin::Transfer;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/dos_namespace.h"
+#include "platform/kernel/file_call_gate.h"
 #include "platform/kernel/file_handles.h"
 #include "platform/kernel/host_calls.h"
 #include "platform/kernel/kernel.h"
@@ -151,6 +152,7 @@ bool OpenAsSpelt(LPCSTR name, UINT style, OFSTRUCT* info, HFILE* file) {
 }  // namespace
 
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
+  const auto passing = detail::PassFileCallGate();
   OFSTRUCT scratch;
   if (info == nullptr) info = &scratch;
   std::memset(info, 0, sizeof(*info));

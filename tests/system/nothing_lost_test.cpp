@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,8 +94,110 @@ TEST_P(KilledMidCommand, LeavesTheOlderDestinationWhole) {
     EXPECT_EQ(std::stol(done.out), static_cast<long>(data.size()));
     EXPECT_EQ(ReadFile(destination), data);
   }
+  // The temporary file the killed program left went with the next command in its directory.
+  EXPECT_TRUE(TemporaryFiles(world_.driveC()).empty());
   EXPECT_EQ(again.Send({"close"}).exitStatus, 0);
   EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+// Twenty programs killed at once, each in the middle of a compress into one directory, leave
+// twenty temporary files; the next command there (a compress, or a restore), by another
+// program, takes them all away and leaves alone a user's own file that only looks like one.
+TEST_P(KilledMidCommand, LeftTemporaryFilesGoWithTheNextCommandThere) {
+  constexpr int kKilled = 20;
+  const bool compress = GetParam() == Command::kCompress;
+  const fs::path shared = world_.driveC() / "shared";
+  fs::create_directory(shared);
+  const fs::path source = shared / "big.dat";
+  const fs::path container = shared / "big.qz";
+  const std::string data = MixedData(12 << 20, 17);
+  WriteFile(source, data);
+  WriteFile(shared / "~TV00001.TMP", "the user's own");
+  const auto temporaryFiles = [&] { return TemporaryFiles(shared).size(); };
+  {
+    std::vector<std::unique_ptr<World>> worlds;
+    std::vector<std::unique_ptr<RunningProgram>> programs;
+    for (int i = 0; i < kKilled; ++i) {
+      worlds.push_back(std::make_unique<World>());
+      programs.push_back(std::make_unique<RunningProgram>(*worlds.back()));
+    }
+    for (auto& program : programs) ASSERT_TRUE(program->WaitUntilAnswering());
+    if (!compress) {
+      ASSERT_EQ(programs[0]->Send({"compress", source.string(), container.string()}).exitStatus,
+                0);
+    }
+    std::vector<pid_t> senders;
+    for (int i = 0; i < kKilled; ++i) {
+      const fs::path destination = shared / ("out" + std::to_string(i) + ".qz");
+      senders.push_back(programs[static_cast<size_t>(i)]->SendAsync(
+          {"compress", source.string(), destination.string()}, "killed"));
+    }
+    // All at work at once, so that none takes another's file for one left behind.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (temporaryFiles() < kKilled + 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& program : programs) kill(program->pid(), SIGKILL);
+    for (int i = 0; i < kKilled; ++i) {
+      EXPECT_EQ(programs[static_cast<size_t>(i)]->WaitForExit(), 128 + SIGKILL);
+      programs[static_cast<size_t>(i)]->CollectAsync(senders[static_cast<size_t>(i)], "killed");
+    }
+  }
+  ASSERT_EQ(temporaryFiles(), kKilled + 1u);
+
+  RunningProgram next(world_);
+  ASSERT_TRUE(next.WaitUntilAnswering()) << next.ErrorOutput();
+  const ToolResult done = next.Send({compress ? "compress" : "restore",
+                                     (compress ? source : container).string(),
+                                     (shared / "last").string()});
+  ASSERT_EQ(done.exitStatus, 0) << done.err << next.ErrorOutput();
+  EXPECT_EQ(TemporaryFiles(shared), std::vector<fs::path>{shared / "~TV00001.TMP"});
+  EXPECT_EQ(ReadFile(shared / "~TV00001.TMP"), "the user's own");
+  if (!compress) {
+    EXPECT_EQ(ReadFile(shared / "last"), data);
+  }
+  EXPECT_EQ(next.Send({"close"}).exitStatus, 0);
+  EXPECT_EQ(next.WaitForExit(), 0);
+}
+
+// SIGTERM while a command is at work: the program ends its own way (the command finishes, or
+// fails with its message), and its temporary file is either in the destination's place or
+// gone.
+TEST_P(KilledMidCommand, TerminatedTheCommandLeavesNoTemporaryFile) {
+  const bool compress = GetParam() == Command::kCompress;
+  const fs::path source = world_.driveC() / "big.dat";
+  const fs::path container = world_.driveC() / "big.qz";
+  const fs::path destination = compress ? container : world_.driveC() / "big.out";
+  const std::string data = MixedData(8 << 20, 19);
+  WriteFile(source, data);
+  RunningProgram program(world_);
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+  if (!compress) {
+    ASSERT_EQ(program.Send({"compress", source.string(), container.string()}).exitStatus, 0);
+  }
+  WriteOld(destination);
+  const pid_t sender = program.SendAsync(
+      {compress ? "compress" : "restore", (compress ? source : container).string(),
+       destination.string()},
+      "terminated");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HasWrittenTemporaryFile(world_.driveC()) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+  const ToolResult answered = program.CollectAsync(sender, "terminated");
+  EXPECT_EQ(program.WaitForExit(), 0) << program.ErrorOutput();
+  EXPECT_TRUE(TemporaryFiles(world_.driveC()).empty());
+  const std::string now = ReadFile(destination);
+  if (answered.exitStatus == 0) {
+    EXPECT_EQ(now.size(), compress ? fs::file_size(container) : data.size());
+    if (!compress) {
+      EXPECT_EQ(now, data);
+    }
+  } else {
+    EXPECT_EQ(now, kOldBytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, KilledMidCommand,

@@ -35,6 +35,9 @@ const char kUsage[] =
     "      --json        info: one JSON object per file, for scripts\n"
     "      --strict      test: a container without a check value, whose content cannot be\n"
     "                    verified, counts as a failure\n"
+    "      --sync        flush each new file to the disk before it replaces DST, and its\n"
+    "                    directory after (slower; without it a power loss soon after can\n"
+    "                    cost the new file); also --synchronous\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -169,6 +172,11 @@ Parsed ReadLongOption(Reading& reading, const std::string& argument, Following& 
   const std::string_view word = std::string_view(argument).substr(2);
   if (word == "help") return Parsed::kHelp;
   if (word == "version") return Parsed::kVersion;
+  // gzip spells it --synchronous.
+  if (word == "sync" || word == "synchronous") {
+    reading.options->sync = true;
+    return Parsed::kRun;
+  }
   if (word.rfind("threads=", 0) == 0) {
     return ReadThreads(reading, "--threads", std::string(word.substr(8))) ? Parsed::kRun
                                                                          : Parsed::kUsageError;

@@ -21,6 +21,7 @@ struct Options {
   bool severalSources = false;     // -m
   bool json = false;               // --json
   bool strict = false;             // --strict: test fails a container it cannot verify
+  bool sync = false;               // --sync: every replacement flushed to the disk
   int threads = 0;                 // -j N: threads that code pieces; 0 for every processor
   Verbosity verbosity = Verbosity::kNormal;
 };

@@ -32,12 +32,12 @@ int32_t ReplaceEvenIfUpToDate(const std::string& destinationDos, const std::stri
   if (result <= 0) return result;
 
   tarvolk::SafeDestination destination;
-  if (!destination.Begin(destinationDos.c_str())) {
+  if (!destination.Begin(destinationDos.c_str(), nullptr)) {
     tarvolk::ShowOperationMessage(nullptr, tarvolk::kMessageCreateFailed, destinationDos.c_str());
     return -1;
   }
-  // The fresh file, dated by the operation, becomes the destination's temporary file, which
-  // then takes the destination's place with its permission bits.
+  // The fresh file, dated by the operation and given its access there, becomes the
+  // destination's temporary file, which then takes the destination's place as it stands.
   if (qorwin::ReplaceFile(fresh.c_str(), destination.TemporaryName()) != 0 ||
       !destination.Commit()) {
     tarvolk::ShowOperationMessage(nullptr, tarvolk::kMessageRenameFailed, destinationDos.c_str());

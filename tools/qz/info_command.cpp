@@ -1,5 +1,6 @@
 // qz info (list, -l): the description of each container, read and decoded through the
 // restore's stages (tools/qz/container_listing.h), as text or JSON on standard output.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include "tools/qz/commands.h"
 #include "tools/qz/container_listing.h"
 #include "tools/qz/container_summary.h"
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/operations.h"
 #include "tools/qz/report.h"
 #include "tools/qz/shown_text.h"
@@ -57,6 +59,8 @@ int InfoAll(const Options& options) {
   for (const std::string& file : options.files) {
     if (!InfoOne(options, file, first)) allSound = false;
     first = false;
+    // A reader that went away ends qz quietly, as SIGPIPE would.
+    if (!std::cout.flush() && errno == EPIPE) EndOnBrokenPipe();
   }
   std::cout.flush();
   return allSound ? kExitSuccess : kExitFailure;

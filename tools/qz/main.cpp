@@ -9,6 +9,7 @@
 #include "platform/kernel/kernel.h"
 #include "tools/qz/arguments.h"
 #include "tools/qz/commands.h"
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/message_lines.h"
 #include "tools/qz/report.h"
 #include "tools/qz/shown_text.h"
@@ -32,6 +33,8 @@ int RunWriting(const qz::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any other thread, so that every thread leaves the ending signals to their watcher.
+  qz::WatchEndingSignals();
   qorwin::IgnoreFileSizeLimitSignal();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   qz::Options options;
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
       break;
   }
   qz::SetVerbosity(options.verbosity);
+  if (options.sync) qorwin::SetDurableReplacement(true);
   qz::StartMessageLines(options.verbosity);
   switch (options.command) {
     case qz::Command::kPack:

@@ -27,7 +27,8 @@ int32_t UnpackOnThreads(qorwin::HWND window, const char* container, const char* 
   // again: a file system that sees a file cut to nothing and written anew (ext4) writes it out
   // to the disk at every close, which would cost a third of the restore.
   tarvolk::SafeDestination restored;
-  fault = tarvolk::CreateRestored(files, restored, destination, tarvolk::RestoredOpening::kAsMade);
+  fault = tarvolk::CreateRestored(files, restored, container, destination,
+                                   tarvolk::RestoredOpening::kAsMade);
   if (fault.IsFault()) return tarvolk::FailRestoring(window, files, fault, container, destination);
 
   // The chunks, read on through the container's slot, which stays open throughout (no message

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
 
 namespace qz {
@@ -87,7 +88,10 @@ bool InputFile::Open(const std::string& typed) {
 }
 
 bool WriteToStandardOutput(const uint8_t* data, size_t length) {
-  return WriteFully(STDOUT_FILENO, data, length);
+  if (WriteFully(STDOUT_FILENO, data, length)) return true;
+  // The reader is gone: qz ends quietly, as SIGPIPE would end it.
+  if (errno == EPIPE) EndOnBrokenPipe();
+  return false;
 }
 
 bool CopyToStandardOutput(const std::string& hostPath) {
@@ -109,6 +113,7 @@ bool CopyToStandardOutput(const std::string& hostPath) {
     }
     if (got == 0) break;
     if (!WriteFully(STDOUT_FILENO, block.data(), static_cast<size_t>(got))) {
+      if (errno == EPIPE) EndOnBrokenPipe();
       Fail(std::string("stdout: write error: ") + std::strerror(errno));
       copied = false;
       break;
@@ -123,7 +128,9 @@ bool CopyStandardInputTo(const std::string& hostPath) {
     Fail("refusing to read a container from a terminal (redirect standard input)");
     return false;
   }
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // Private already in its 0700 directory; its bits are what the restored file takes over, and
+  // a file restored from a pipe gets the usual 0666 less the umask.
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     Fail(std::string("no temporary copy of standard input can be made: ") +
          std::strerror(errno));

@@ -32,10 +32,11 @@ class InputFile {
 };
 
 // Writes all `length` bytes at `data` to standard output; false after a write error (errno
-// set), or when it is closed.
+// set). A closed pipe (EPIPE) ends qz at once (EndOnBrokenPipe).
 bool WriteToStandardOutput(const uint8_t* data, size_t length);
 
 // Copies the file at the host path `hostPath` to standard output; false after saying why not.
+// A closed pipe (EPIPE) ends qz at once (EndOnBrokenPipe).
 bool CopyToStandardOutput(const std::string& hostPath);
 
 // Copies standard input into a new file at the host path `hostPath`; false after saying why.

@@ -1,5 +1,6 @@
 // qz test: each container read and decoded through the restore's stages
 // (tools/qz/chunk_pipeline.h), with nothing written; one line for each on standard output.
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 #include "tools/qz/chunk_reader.h"
 #include "tools/qz/commands.h"
 #include "tools/qz/console.h"
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/fault_messages.h"
 #include "tools/qz/operations.h"
 #include "tools/qz/progress.h"
@@ -22,7 +24,8 @@ namespace {
 void PrintLine(const std::string& line) {
   ClearStatus();
   std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
+  // A reader that went away ends qz quietly, as SIGPIPE would.
+  if (std::fflush(stdout) != 0 && errno == EPIPE) EndOnBrokenPipe();
 }
 
 // Gives true when `file` passes: a sound container, verified against its check value or, but

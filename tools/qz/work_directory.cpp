@@ -9,6 +9,7 @@
 
 #include "platform/kernel/host_paths.h"
 #include "platform/kernel/kernel.h"
+#include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
 
 namespace qz {
@@ -26,8 +27,7 @@ constexpr size_t kLongestAlias = 12;
 
 WorkDirectory::~WorkDirectory() {
   if (host_.empty()) return;
-  std::error_code error;
-  std::filesystem::remove_all(host_, error);
+  RemoveScratchDirectory(host_);
 }
 
 bool WorkDirectory::MakeIn(const std::string& where) {
@@ -35,12 +35,13 @@ bool WorkDirectory::MakeIn(const std::string& where) {
   const std::filesystem::path absolute = std::filesystem::absolute(where, error);
   if (error) return false;
   std::string pattern = (absolute.lexically_normal() / ".qz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  // Removed, with what is in it, when qz ends on a signal.
+  if (!MakeScratchDirectory(&pattern)) return false;
   std::string why;
   if (!qorwin::ReachHostPath(pattern, kLongestAlias, &reached_, &why) ||
       reached_.dos_path().size() > kLongestDirectory) {
     reached_.Release();
-    std::filesystem::remove(pattern, error);
+    RemoveScratchDirectory(pattern);
     return false;
   }
   host_ = pattern;

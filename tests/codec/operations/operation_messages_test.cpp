@@ -180,6 +180,14 @@ const MessageCase kMessageCases[] = {
        t.SetStamp(t.Host(kContainer), Stamp{1980, 1, 1, 0, 0, 0});
      },
      Run::kHere, 0, kCreateFailedText, kContainer},
+    // Its date says nothing of what it holds: never "up to date".
+    {"PackDestinationIsANewerFifo", Operation::kPack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.ReplaceWithFifo(kContainer);
+       t.SetStamp(t.Host(kContainer), Stamp{2100, 1, 1, 0, 0, 0});
+     },
+     Run::kHere, 0, kCreateFailedText, kContainer},
     {"PackDestinationIsReadOnly", Operation::kPack,
      [](OperationMessages& t) {
        t.TextSource();
@@ -317,6 +325,14 @@ const MessageCase kMessageCases[] = {
        t.MakeContainer();
        t.ReplaceWithFifo(kRestored);
        t.SetStamp(t.Host(kRestored), Stamp{1980, 1, 1, 0, 0, 0});
+     },
+     Run::kHere, 0, kCreateFailedText, kRestored},
+    {"UnpackDestinationIsANewerFifo", Operation::kUnpack,
+     [](OperationMessages& t) {
+       t.TextSource();
+       t.MakeContainer();
+       t.ReplaceWithFifo(kRestored);
+       t.SetStamp(t.Host(kRestored), Stamp{2100, 1, 1, 0, 0, 0});
      },
      Run::kHere, 0, kCreateFailedText, kRestored},
     {"UnpackDestinationIsReadOnly", Operation::kUnpack,

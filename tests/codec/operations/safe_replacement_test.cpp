@@ -401,8 +401,8 @@ TEST_F(SafeReplacement, NestedCommandsNamingOneDestinationNeverMix) {
   EXPECT_TRUE(TemporaryFiles().empty());
 }
 
-// A destination that is a symbolic link is replaced at the link's target, which keeps its
-// permission bits; the link stays a link.
+// A destination that is a symbolic link is replaced at the link's target, which takes the
+// permission bits of the file it is made from (not those it had); the link stays a link.
 class LinkedDestination : public SafeReplacement,
                           public ::testing::WithParamInterface<std::tuple<Operation, int>> {};
 
@@ -415,7 +415,9 @@ TEST_P(LinkedDestination, IsReplacedAtTheLinksTarget) {
   const std::string target = Host("C:\\REAL\\TARGET");
   WriteHostFile(target, old_);
   SetStamp(target, kOldStamp);
-  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+  const std::string origin = Host(operation == Operation::kPack ? kSource : kContainer);
+  ASSERT_EQ(chmod(origin.c_str(), 0640), 0);
   fs::remove(link);
   fs::create_symlink("REAL/TARGET", link);
 

@@ -215,14 +215,34 @@ TEST_F(FileReplacement, ReplaceFileRenamesOverInOneStep) {
   EXPECT_EQ(ReadHostFile("c/FRESH.TXT"), "other");
 }
 
-TEST_F(FileReplacement, CopyFileAccessHandsOnThePermissionBits) {
+TEST_F(FileReplacement, ReadFileAccessGivesTheBitsOwnerAndGroupThroughLinks) {
   WriteHostFile("c/model.txt", "m");
-  WriteHostFile("c/copy.txt", "c");
-  ASSERT_EQ(chmod(Host("c/model.txt").c_str(), 0751), 0);
-  ASSERT_EQ(chmod(Host("c/copy.txt").c_str(), 0600), 0);
-  EXPECT_EQ(qorwin::CopyFileAccess("C:\\MODEL.TXT", "C:\\COPY.TXT"), 0);
-  EXPECT_EQ(fs::status(Host("c/copy.txt")).permissions(), fs::perms(0751));
-  EXPECT_EQ(qorwin::CopyFileAccess("C:\\NONE.TXT", "C:\\COPY.TXT"), qorwin::kDosErrorFileNotFound);
+  ASSERT_EQ(chmod(Host("c/model.txt").c_str(), 04751), 0);
+  fs::create_symlink("model.txt", Host("c/link.txt"));
+  qorwin::FileAccess access{};
+  EXPECT_EQ(qorwin::ReadFileAccess("C:\\LINK.TXT", &access), 0);
+  EXPECT_EQ(access.mode, 04751u);
+  EXPECT_EQ(access.owner, geteuid());
+  EXPECT_EQ(access.group, getegid());
+  EXPECT_EQ(qorwin::ReadFileAccess("C:\\NONE.TXT", &access), qorwin::kDosErrorFileNotFound);
+}
+
+// What a name holds, found without opening it: a device is never opened to see.
+TEST_F(FileReplacement, KindOfFileTellsRegularFilesFromEverythingElse) {
+  WriteHostFile("c/plain.txt", "p");
+  fs::create_directory(Host("c/folder"));
+  ASSERT_EQ(mkfifo(Host("c/pipe").c_str(), 0666), 0);
+  fs::create_symlink("/dev/null", Host("c/device"));
+  fs::create_symlink("plain.txt", Host("c/link"));
+  fs::create_symlink("gone.txt", Host("c/dangling"));
+  EXPECT_EQ(qorwin::KindOfFile("C:\\PLAIN.TXT"), qorwin::FileKind::kRegular);
+  EXPECT_EQ(qorwin::KindOfFile("C:\\LINK"), qorwin::FileKind::kRegular);
+  EXPECT_EQ(qorwin::KindOfFile("C:\\FOLDER"), qorwin::FileKind::kOther);
+  EXPECT_EQ(qorwin::KindOfFile("C:\\PIPE"), qorwin::FileKind::kOther);
+  EXPECT_EQ(qorwin::KindOfFile("C:\\DEVICE"), qorwin::FileKind::kOther);
+  EXPECT_EQ(qorwin::KindOfFile("C:\\DANGLING"), qorwin::FileKind::kNone);
+  EXPECT_EQ(qorwin::KindOfFile("C:\\NONE.TXT"), qorwin::FileKind::kNone);
+  EXPECT_EQ(qorwin::KindOfFile("C:\\NONE\\A.TXT"), qorwin::FileKind::kNone);
 }
 
 TEST_F(FileReplacement, InjectedFaultsFailTheTransfersAskedFor) {

@@ -145,6 +145,27 @@ TEST(Arguments, StrictOnlyWithTest) {
   EXPECT_EQ(error, "option '--strict' goes with test only");
 }
 
+TEST(Arguments, SyncInEitherSpellingAnywhere) {
+  qz::Options options;
+  std::string error;
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"pack", "a", "--sync"}, &options, &error),
+            qz::Parsed::kRun);
+  EXPECT_TRUE(options.sync);
+  EXPECT_EQ(options.files, std::vector<std::string>{"a"});
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"--synchronous", "-d", "a.qz"}, &options,
+                               &error),
+            qz::Parsed::kRun);
+  EXPECT_TRUE(options.sync);
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"pack", "a"}, &options, &error),
+            qz::Parsed::kRun);
+  EXPECT_FALSE(options.sync);
+  // With --json it is still --json that is named when that does not fit.
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"pack", "--sync", "--json", "a"}, &options,
+                               &error),
+            qz::Parsed::kUsageError);
+  EXPECT_EQ(error, "option '--json' goes with info only");
+}
+
 TEST(Arguments, HelpAndVersionWinOverEverythingElse) {
   qz::Options options;
   std::string error;

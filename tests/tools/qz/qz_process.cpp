@@ -128,12 +128,21 @@ void QzTest::PrepareChild(const QzSetting& setting) const { PrepareChildIn(root_
 
 void QzTest::ExecQz(const std::vector<std::string>& arguments) const { ExecQzAt(qz_, arguments); }
 
-pid_t QzTest::StartQz(const std::vector<std::string>& arguments) const {
+pid_t QzTest::StartQz(const std::vector<std::string>& arguments, int outputFd,
+                      int errorFd) const {
   const pid_t child = fork();
   if (child == 0) {
     const int nothing = open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3; ++fd) dup2(nothing, fd);
+    if (outputFd >= 0) dup2(outputFd, 1);
+    if (errorFd >= 0) dup2(errorFd, 2);
     close(nothing);
+    // The test's own pipes stay out of qz, so that closing them here is seen there.
+    for (int fd : {outputFd, errorFd}) {
+      if (fd > 2) close(fd);
+    }
+    // A test that ignores SIGPIPE would hand that on to qz.
+    signal(SIGPIPE, SIG_DFL);
     PrepareChild({});
     ExecQz(arguments);
   }

@@ -66,9 +66,11 @@ class QzTest : public ::testing::Test {
   // Runs qz with `arguments` in the temporary directory.
   QzRun Qz(const std::vector<std::string>& arguments, const QzSetting& setting = {}) const;
 
-  // Starts qz with `arguments` in the temporary directory, its standard streams on /dev/null,
-  // and gives its process id without waiting for it (-1 when it could not be started).
-  pid_t StartQz(const std::vector<std::string>& arguments) const;
+  // Starts qz with `arguments` in the temporary directory, its standard streams on /dev/null
+  // (standard output on `outputFd` and standard error on `errorFd` when they are given), and
+  // gives its process id without waiting for it (-1 when it could not be started).
+  pid_t StartQz(const std::vector<std::string>& arguments, int outputFd = -1,
+                int errorFd = -1) const;
 
   // Runs qz with `arguments` with its standard output and standard error on one terminal
   // (and standard input from /dev/null), or with only standard error on it when `outputTo`

@@ -249,7 +249,8 @@ TEST_F(QzTest, ForceRedoesAnUpToDateDestination) {
   // A destination newer than the source, holding something else.
   Write("a.txt.qz", "something else");
   SetModified("a.txt.qz", kSourceTime + 100);
-  std::filesystem::permissions(Path("a.txt.qz"), std::filesystem::perms(0640));
+  std::filesystem::permissions(Path("a.txt.qz"), std::filesystem::perms(0604));
+  std::filesystem::permissions(Path("a.txt"), std::filesystem::perms(0640));
   EXPECT_EQ(Qz({"pack", "a.txt"}).status, 0);
   EXPECT_EQ(Read("a.txt.qz"), "something else");
 
@@ -258,6 +259,7 @@ TEST_F(QzTest, ForceRedoesAnUpToDateDestination) {
   EXPECT_NE(forced.err.find("packed a.txt into a.txt.qz"), std::string::npos) << forced.err;
   EXPECT_EQ(Read("a.txt.qz"), container);
   EXPECT_EQ(Modified("a.txt.qz"), kSourceTime);
+  // The source's bits, as a container made anew takes them, not those of the file replaced.
   EXPECT_EQ(std::filesystem::status(Path("a.txt.qz")).permissions() & std::filesystem::perms::all,
             std::filesystem::perms(0640));
 
