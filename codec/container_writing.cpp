@@ -40,6 +40,12 @@ int32_t FailPacking(qorwin::HWND window, PackFiles& files, qorwin::WORD number, 
 int32_t BeginContainer(qorwin::HWND window, const char* source, const char* destination,
                        SafeDestination& container, PackFiles& files, ContainerStart* start,
                        ContainerOpening opening) {
+  // An empty name names no file at all, not one that happens to be missing: its source cannot
+  // be found, and the command has failed.
+  if (source[0] == '\0') {
+    ShowOperationMessage(window, kMessageNotFound, source);
+    return -1;
+  }
   // A missing source leaves nothing to do, without a word (other programs rely on that). One
   // that exists but cannot be read, or is a FIFO or a device, is a failure, not "nothing to do".
   bool sourceDated = false;

@@ -50,7 +50,8 @@ int32_t FailPacking(qorwin::HWND window, PackFiles& files, qorwin::WORD number, 
 // to nothing and written anew, as ext4 does, writes it out to the disk at every close).
 enum class ContainerOpening { kCreate, kAsMade };
 
-// Everything before the first piece: the source's date and readability (a missing source: 0,
+// Everything before the first piece: an empty source name (69), the source's date and
+// readability (a missing source: 0,
 // nothing to do, no message; one that exists but cannot be read or is no regular file: message
 // 76), the newer-destination rule (0), the source opened (69) and its size against the
 // container's 32-bit sizes (74), the temporary file of `container` made for `destination` (66)
