@@ -262,6 +262,31 @@ TEST_F(ProgramLifecycle, StartedInTheBackgroundItLeavesTheCallersOutputAlone) {
   EXPECT_TRUE(WaitUntil([&] { return world_.Sockets().empty(); }, 20000));
 }
 
+TEST_F(ProgramLifecycle, StartedItHoldsNoneOfTheCallersOtherDescriptors) {
+  const fs::path source = world_.driveC() / "a.txt";
+  const fs::path container = world_.driveC() / "a.qz";
+  WriteFile(source, MixedData(40000, 5));
+  const std::vector<std::string> environment = world_.Environment(
+      {{"QORWIN_TARVOLK", BuiltExecutable("shell/tarvolk").string()}});
+  // The caller holds another descriptor on the same pipe, without close-on-exec, as a make
+  // jobserver's pipe or `exec 9>&1` is held: `$(...)` returns only when every copy is closed.
+  const std::string script = "exec 9>&1; exec \"" +
+                             BuiltExecutable("tools/qorsend/qorsend").string() +
+                             "\" --start compress \"" + source.string() + "\" \"" +
+                             container.string() + "\"";
+
+  int status = -1;
+  const std::optional<std::string> output =
+      OutputThroughPipe("/bin/bash", {"-c", script}, environment, 2000, &status);
+  ASSERT_TRUE(output.has_value()) << "the caller's pipe stayed open";
+  EXPECT_EQ(status, 0) << *output;
+  EXPECT_EQ(*output, std::to_string(fs::file_size(container)) + "\n");
+
+  ASSERT_EQ(world_.Sockets().size(), 1u);
+  EXPECT_EQ(system_test::Run(BuiltExecutable("tools/qorsend/qorsend"), {"close"}, environment).exitStatus, 0);
+  EXPECT_TRUE(WaitUntil([&] { return world_.Sockets().empty(); }, 20000));
+}
+
 TEST_F(ProgramLifecycle, ControlCharactersInANameReachTheLogEscaped) {
   RunningProgram program(world_);
   ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
