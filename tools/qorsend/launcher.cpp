@@ -51,11 +51,13 @@ void CloseInheritedDescriptors(int keep) {
 }
 
 // Where a started program writes: the log in the channel directory, appended to, or /dev/null
-// when there is none. Never a terminal or a pipe of the caller's, which it would hold open.
+// when there is none yet (the program makes it; qorsend never does). Never a terminal or a pipe
+// of the caller's, which it would hold open.
 int OpenProgramLog() {
   std::string directory;
   std::string ignored;
-  if (qorwin::channel::OpenRuntimeDirectory(&directory, &ignored)) {
+  if (qorwin::channel::FindRuntimeDirectory(&directory, &ignored) ==
+      qorwin::channel::RuntimeDirectoryState::kReady) {
     const std::string path = directory + "/" + kLogName;
     const int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
                            0600);

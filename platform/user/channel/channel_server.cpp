@@ -114,15 +114,44 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   bool StillServing(int id, const std::shared_ptr<Connection>& connection) const;
 };
 
+// Takes away, when a start fails, the channel directory that it made, with the lock file made
+// in it; a directory that others have put something into since stays.
+class MadeDirectory {
+ public:
+  explicit MadeDirectory(std::string directory) : directory_(std::move(directory)) {}
+  ~MadeDirectory() {
+    if (directory_.empty()) return;
+    ::unlink((directory_ + "/lock").c_str());
+    ::rmdir(directory_.c_str());
+  }
+  MadeDirectory(const MadeDirectory&) = delete;
+  MadeDirectory& operator=(const MadeDirectory&) = delete;
+  // The start went well: the directory stays.
+  void Keep() { directory_.clear(); }
+
+ private:
+  std::string directory_;
+};
+
 bool ChannelServer::Core::Start(std::string* error) {
+  // A socket name that cannot fit an address is known before anything is made.
   std::string directory;
-  if (!OpenRuntimeDirectory(&directory, error)) return false;
+  if (!RuntimeDirectoryPath(&directory, error)) return false;
+  const std::string base = directory + "/" + std::to_string(::getpid());
+  {
+    sockaddr_un address;
+    socklen_t length;
+    if (!MakeSocketAddress(base + ".sock", &address, &length, error)) return false;
+  }
+  bool created = false;
+  if (!OpenRuntimeDirectory(&directory, error, &created)) return false;
+  // Declared before the lock, so that the lock is let go before its file goes.
+  MadeDirectory made(created ? directory : std::string());
   DirectoryLock lock(directory, error);
   if (!lock.Locked()) return false;
   RemoveStaleSocketsLocked(directory);
 
   // What is left under our process id is a live socket of another server in this process.
-  const std::string base = directory + "/" + std::to_string(::getpid());
   std::string path = base + ".sock";
   struct stat existing;
   for (int suffix = 1; ::lstat(path.c_str(), &existing) == 0; ++suffix) {
@@ -150,8 +179,8 @@ bool ChannelServer::Core::Start(std::string* error) {
     *error = "cannot bind the channel socket " + path + ": " + std::strerror(bindError);
     return false;
   }
-  struct stat created;
-  if (::lstat(path.c_str(), &created) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0) {
+  struct stat socketStatus;
+  if (::lstat(path.c_str(), &socketStatus) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0) {
     *error = "cannot listen on the channel socket " + path + ": " + std::strerror(errno);
     ::unlink(path.c_str());
     return false;
@@ -182,10 +211,11 @@ bool ChannelServer::Core::Start(std::string* error) {
   timerWatch = deadlineWatch;
   spare = OpenSpareDescriptor();
   socketPath = path;
-  socketDevice = created.st_dev;
-  socketInode = created.st_ino;
+  socketDevice = socketStatus.st_dev;
+  socketInode = socketStatus.st_ino;
   owner = ::getpid();
-  exitSlot = RemoveSocketAtExit(path, created.st_dev, created.st_ino);
+  exitSlot = RemoveSocketAtExit(path, socketStatus.st_dev, socketStatus.st_ino);
+  made.Keep();
   running = true;
   return true;
 }

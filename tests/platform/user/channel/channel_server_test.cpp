@@ -155,6 +155,18 @@ TEST_F(ChannelServerTest, RefusesADirectoryTooLongForSocketAddresses) {
   EXPECT_FALSE(server.Started());
   EXPECT_NE(server.Error().find("longer than a socket address"), std::string::npos)
       << server.Error();
+  // Known before anything was made.
+  EXPECT_FALSE(std::filesystem::exists(deep));
+}
+
+TEST_F(ChannelServerTest, ASenderFindsNoProgramWhereThereIsNoDirectoryAndMakesNone) {
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2001, "A B", &result, 1000, &failure),
+            ChannelStatus::NoProgram) << failure;
+  std::string found;
+  EXPECT_EQ(FindProgramWithWindow("Tarvolk", &found), ChannelStatus::NoProgram);
+  EXPECT_FALSE(std::filesystem::exists(RuntimeDirectory()));
 }
 
 TEST_F(ChannelServerTest, SlowClientDoesNotHoldUpOthers) {
