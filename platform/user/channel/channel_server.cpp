@@ -131,6 +131,11 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   void SignalWake();
   bool Watch(int id, Connection* connection);
   void Close(int id);
+  // The connections that count against the connection limit: those that have not sent a whole
+  // request. Those whose requests run or wait their turn are bounded otherwise, and one with
+  // bytes not read yet is about to be read (a peer's request waits there while the program
+  // serves others, inside one another, and accepts further peers at every turn).
+  size_t SilentConnections() const;
   // Lets go of every connection whose peer has closed and that holds nothing unread; one whose
   // request runs keeps running, but its reply, which no one would read, is not sent.
   void DropDepartedPeers();
@@ -318,9 +323,8 @@ void ChannelServer::Core::Admit(UniqueFd socket) {
     SendReply(socket.Get(), ReplyStatus::Refused);
     return;
   }
-  // Connections whose requests wait their turn are kept apart: those are bounded on their own.
-  if (connections.size() - waiting.size() >= limits.maxConnections) DropDepartedPeers();
-  if (connections.size() - waiting.size() >= limits.maxConnections) {
+  if (SilentConnections() >= limits.maxConnections) DropDepartedPeers();
+  if (SilentConnections() >= limits.maxConnections) {
     SendReply(socket.Get(), ReplyStatus::Busy);
     return;
   }
@@ -330,6 +334,20 @@ void ChannelServer::Core::Admit(UniqueFd socket) {
   const int id = nextConnectionId++;
   if (!Watch(id, connection.get())) return;
   connections.emplace(id, std::move(connection));
+}
+
+size_t ChannelServer::Core::SilentConnections() const {
+  // Counted one by one only near the limit.
+  if (connections.size() - waiting.size() < limits.maxConnections) {
+    return connections.size() - waiting.size();
+  }
+  size_t silent = 0;
+  for (const auto& [id, connection] : connections) {
+    if (connection->handling || connection->waiting) continue;
+    if (HasUnreadBytes(connection->socket.Get())) continue;
+    ++silent;
+  }
+  return silent;
 }
 
 void ChannelServer::Core::DropDepartedPeers() {

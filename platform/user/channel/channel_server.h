@@ -57,7 +57,8 @@ struct ServerLimits {
   // accepted, or of its last reply, is closed; while its request runs it is not timed.
   int idleDeadlineMs = 5000;
   // A connection beyond this many at once is answered Busy (after the connections whose peers
-  // have gone are let go). Connections whose requests wait their turn are not counted here.
+  // have gone are let go). Only connections that have not sent a whole request count: not those
+  // whose requests run or wait their turn, nor those whose bytes are still to be read.
   size_t maxConnections = 512;
   // At most this many message requests are handled at once, each inside the one before it (the
   // program's modal loops serve requests that come while they run); a further one waits.

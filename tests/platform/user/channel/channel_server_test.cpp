@@ -588,6 +588,36 @@ TEST_F(ChannelServerTest, ARequestThatWouldWaitBeyondTheWaitingLimitIsAnsweredBu
   EXPECT_EQ(program.Entered(), 3);
 }
 
+TEST_F(ChannelServerTest, PeersWhoseRequestsAreStillUnreadDoNotCountAsSilent) {
+  // A running request keeps the program in its loop; many peers then connect and send at once,
+  // more than the connection limit, and all of them are accepted before any is read.
+  constexpr size_t kLimit = 4;
+  ServerThread server;
+  DeepProgram program(&server);
+  server.Start(program.Handler(), nullptr,
+               ServerLimits{.maxConnections = kLimit, .maxNesting = 1});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  RawConnection first(server.SocketPath());
+  ASSERT_TRUE(first.Send(RequestFrame(1, 0, "")));
+  ASSERT_TRUE(WaitUntil([&] { return program.Depth() == 1; }));
+
+  std::vector<std::unique_ptr<RawConnection>> peers;
+  for (size_t i = 0; i < 4 * kLimit; ++i) {
+    peers.push_back(std::make_unique<RawConnection>(server.SocketPath()));
+    ASSERT_TRUE(peers.back()->Send(RequestFrame(1, 0, "")));
+  }
+  // Their requests wait their turn: none is told Busy.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (auto& peer : peers) EXPECT_FALSE(peer->Readable(0));
+
+  program.Release();
+  for (auto& peer : peers) {
+    const std::optional<Reply> reply = peer->ReadReply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, ReplyStatus::Ok);
+  }
+}
+
 TEST_F(ChannelServerTest, StoppingInsideAHandlerStillAnswersIt) {
   constexpr uint16_t kStopCommand = 0x0112;
   ServerThread server;
