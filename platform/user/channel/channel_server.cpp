@@ -585,6 +585,12 @@ void ChannelServer::Core::OnWake() {
       continue;  // cannot be: only a whole request is kept
     }
     if (MustWait(request, position)) continue;
+    // A box for a person who asked and has gone would tell nobody anything: it is not opened.
+    if (connection->forAPerson && PeerHasClosed(connection->socket.Get())) {
+      Close(id);
+      SignalWake();
+      return;
+    }
     waiting.erase(waiting.begin() + static_cast<ptrdiff_t>(position));
     connection->waiting = false;
     // The others are looked at again on the loop's next round: this one may run for long.

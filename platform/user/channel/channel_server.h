@@ -14,7 +14,8 @@
 // Busy nor closed as idle, and not read further): a request that opens a box for a person while
 // another such request runs, or waits before it; and any message request while the handlers
 // running one inside another are as many as ServerLimits::maxNesting. Each is served, in the
-// order they came, as soon as its turn has come, from whichever loop runs then.
+// order they came, as soon as its turn has come, from whichever loop runs then; a request for a
+// person whose peer has gone by then is dropped instead, since its box would tell nobody.
 #pragma once
 
 #include <cstdint>

@@ -493,6 +493,34 @@ TEST_F(ChannelServerTest, RequestsThatOpenABoxForAPersonAreServedOneAtATime) {
   EXPECT_EQ(program.MostOpenAtOnce(), 1);
 }
 
+TEST_F(ChannelServerTest, ARequestForAPersonWhosePeerLeftWhileItWaitedOpensNoBox) {
+  ServerThread server;
+  BoxProgram program(&server);
+  server.Start(program.Handler(), nullptr, ServerLimits{}, BoxProgram::OpensBox);
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection first(server.SocketPath());
+  ASSERT_TRUE(first.Send(RequestFrame(BoxProgram::kOpenBox, 0, "")));
+  ASSERT_TRUE(WaitUntil([&] { return program.Opened() == 1; }));
+  RawConnection departing(server.SocketPath());
+  ASSERT_TRUE(departing.Send(RequestFrame(BoxProgram::kOpenBox, 0, "")));
+  RawConnection staying(server.SocketPath());
+  ASSERT_TRUE(staying.Send(RequestFrame(BoxProgram::kOpenBox, 0, "")));
+  EXPECT_FALSE(staying.Readable(200));
+  departing.Close();
+
+  // The box of the peer that left is never opened; the next one's is.
+  program.CloseOne();
+  ASSERT_TRUE(first.ReadReply().has_value());
+  ASSERT_TRUE(WaitUntil([&] { return program.Opened() == 2; }));
+  program.CloseOne();
+  const std::optional<Reply> reply = staying.ReadReply();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->result, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(program.Opened(), 2);
+}
+
 // A program whose message 1 runs the loop until the test lets every handler go; it notes how
 // deeply its handlers ran one inside another.
 class DeepProgram {
