@@ -3,6 +3,7 @@
 #include "codec/file_dates.h"
 #include "codec/lzss.h"
 #include "codec/newer_destination.h"
+#include "codec/source_identity.h"
 #include "files/safe_destination.h"
 #include "files/slot_table.h"
 
@@ -42,6 +43,12 @@ int32_t FailPacking(qorwin::HWND window, PackFiles& files, qorwin::WORD number, 
 int32_t BeginContainer(qorwin::HWND window, const char* source, const char* destination,
                        SafeDestination& container, PackFiles& files, ContainerStart* start,
                        ContainerOpening opening) {
+  // An empty name names no file at all, not one that happens to be missing: its source cannot
+  // be found, and the command has failed.
+  if (source[0] == '\0') {
+    ShowOperationMessage(window, kMessageNotFound, source);
+    return -1;
+  }
   // A missing source leaves nothing to do, without a word (other programs rely on that). One
   // that exists but cannot be read, or is a FIFO or a device, is a failure, not "nothing to do".
   bool sourceDated = false;
@@ -81,6 +88,12 @@ int32_t BeginContainer(qorwin::HWND window, const char* source, const char* dest
   const int32_t sourceSize = SlotFileSize(files.source);
   if (sourceSize < 0 || sourceSize > kLargestSource) {
     return FailPacking(window, files, kMessageTooLarge, source);
+  }
+  // The file measured here is the one every later opening must find.
+  start->source = source;
+  if (!ReadSlotIdentity(files.source, &start->sourceIdentity) ||
+      start->sourceIdentity.size != sourceSize) {
+    return FailPacking(window, files, kMessageReadFailed, source);
   }
   // The container is written under a temporary name and replaces the destination only when it
   // is complete; every failure after this leaves the destination as it was, and the temporary
@@ -168,7 +181,15 @@ bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
 int32_t FinishContainer(qorwin::HWND window, const char* destination, SafeDestination& container,
                         PackFiles& files, ContainerStart& start, const ContainerTotals& totals,
                         uint32_t checkValue) {
+  // Every piece came from the file that was measured: a compress that kept its source open
+  // read one file throughout, but another program may have written into it, or put another
+  // file under its name, which the program's own reopenings would have found.
+  const bool unchanged = IsMeasuredSource(files.source, start.sourceIdentity);
   files.Close();
+  const qorwin::WORD sourceFault =
+      unchanged ? CheckSourceName(start.source, start.sourceIdentity) : kMessageReadFailed;
+  if (sourceFault != 0) return FailPacking(window, files, sourceFault, start.source);
+
   files.container = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_READWRITE);
   if (files.container == kNoSlot) {
     return FailPacking(window, files, kMessageOpenFailed, destination);

@@ -11,6 +11,7 @@
 
 #include "codec/container_format.h"
 #include "codec/operation_steps.h"
+#include "platform/kernel/kernel.h"
 #include "platform/types.h"
 
 namespace tarvolk {
@@ -39,6 +40,8 @@ struct ContainerStart {
   ContainerHeader header{};  // every field final but the totals and the check value
   qorwin::WORD sourceDosDate = 0;
   qorwin::WORD sourceDosTime = 0;
+  const char* source = nullptr;         // the source's name, as the command gave it
+  qorwin::FileIdentity sourceIdentity;  // the source as it was measured (codec/source_identity.h)
 };
 
 // The running totals of the chunks appended so far.
@@ -57,7 +60,8 @@ int32_t FailPacking(qorwin::HWND window, PackFiles& files, qorwin::WORD number, 
 // to nothing and written anew, as ext4 does, writes it out to the disk at every close).
 enum class ContainerOpening { kCreate, kAsMade };
 
-// Everything before the first piece: the source's date and readability (a missing source: 0,
+// Everything before the first piece: an empty source name (69), the source's date and
+// readability (a missing source: 0,
 // nothing to do, no message; one that exists but cannot be read or is no regular file: message
 // 76), a destination that is no regular file (66: a FIFO, a device or a directory is never
 // replaced, whatever its date), the newer-destination rule (0), the source opened (69) and its
@@ -65,8 +69,9 @@ enum class ContainerOpening { kCreate, kAsMade };
 // `destination` (66; the container takes the source's access when it is committed) and the
 // first header written with its totals at 0 (78). Gives 1 when the pieces are to follow: `files`
 // then holds the source open for reading at its start and the temporary file open for writing
-// after the header, and `start` is filled in. Gives 0 when there is nothing to do and nothing
-// was touched; -1 after a failure's message, with no file open.
+// after the header, and `start` is filled in, with the source's identity as it was measured
+// (its identity cannot be read: 75, naming the source). Gives 0 when there is nothing to do and
+// nothing was touched; -1 after a failure's message, with no file open.
 int32_t BeginContainer(qorwin::HWND window, const char* source, const char* destination,
                        SafeDestination& container, PackFiles& files, ContainerStart* start,
                        ContainerOpening opening = ContainerOpening::kCreate);
@@ -89,10 +94,13 @@ bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
                  const uint8_t* piece, int32_t pieceLength, const uint8_t* packed,
                  int32_t packedLength, ContainerTotals& totals);
 
-// After the last chunk: closes the files, writes the header again over the first 64 bytes with
-// the final `totals` and the `checkValue` of every byte read (reopening fails: 65; a short
-// write: 79), gives the container the source's date and puts it in the destination's place
-// (54). Gives the container's size, or -1 after the failure's message.
+// After the last chunk: makes sure the container holds one file, the source as it was measured:
+// the source still open in `files` unchanged, and its name, opened again, still naming it
+// (another file there, or the file changed: 75; nothing that opens there: 65; both naming the
+// source). Then closes the files, writes the header again over the first 64 bytes with the final
+// `totals` and the `checkValue` of every byte read (reopening fails: 65; a short write: 79),
+// gives the container the source's date and puts it in the destination's place (54). Gives the
+// container's size, or -1 after the failure's message, the destination then as it was.
 int32_t FinishContainer(qorwin::HWND window, const char* destination, SafeDestination& container,
                         PackFiles& files, ContainerStart& start, const ContainerTotals& totals,
                         uint32_t checkValue);

@@ -3,6 +3,7 @@
 #include "codec/check_value.h"
 #include "codec/container_writing.h"
 #include "codec/lzss.h"
+#include "codec/source_identity.h"
 #include "files/safe_destination.h"
 #include "files/slot_table.h"
 #include "platform/kernel/kernel.h"
@@ -42,6 +43,11 @@ int32_t PackFile(qorwin::HWND window, const char* source, const char* destinatio
     // Every byte before those still unread has been packed.
     if (SeekSlot(files.source, start.header.sourceSize - unread) != 0) {
       return FailPacking(window, files, kMessageSeekFailed, source);
+    }
+    // Still the file that was measured, unchanged: pieces of another file, or of this one
+    // rewritten, would make a container that restores to neither.
+    if (!IsMeasuredSource(files.source, start.sourceIdentity)) {
+      return FailPacking(window, files, kMessageReadFailed, source);
     }
     files.container = OpenInFreeSlot(container.TemporaryName(), qorwin::OF_WRITE);
     if (files.container == kNoSlot) {

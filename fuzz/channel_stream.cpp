@@ -95,8 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  // Only the listening socket and the deadline timer are still watched.
+  // Only the listening socket, the deadline timer and the wake-up of waiting requests are still
+  // watched.
   program.loop.RunOnce(0);
-  if (program.loop.SourceCount() != 2) std::abort();
+  if (program.loop.SourceCount() != 3) std::abort();
   return 0;
 }

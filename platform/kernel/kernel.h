@@ -157,6 +157,24 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
 // Whether the open `file` is a regular file: not a FIFO, a device or a socket.
 BOOL IsRegularFile(HFILE file);
 
+// What tells one file from another, and a file from itself once it has changed (a platform
+// extension): the device and file number it lives at, its size, and the moment of its last
+// change of contents or attributes (the system's change time, which no program can set back).
+// Two identities are equal only when all of these are.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t fileNumber = 0;
+  int64_t size = 0;
+  int64_t changeSeconds = 0;
+  int64_t changeNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Reads the identity of the file open as `file`, as the system has it now, into `identity`.
+// 0 on success; kDosErrorInvalidHandle for a handle that is not open; another DOS error when
+// the system cannot tell.
+WORD GetFileIdentity(HFILE file, FileIdentity* identity);
+
 // ---------------------------------------------------------------------------------------------
 // Replacing files: what a writer needs to make a file under a name of its own and put it in
 // place of another in one step. (Platform extensions; the old platform had none of these.)

@@ -38,7 +38,11 @@ std::unique_ptr<channel::ChannelServer> OpenProgramChannel(std::string* error) {
                          },
                          [](int id) { RemoveEventSource(id); }},
       DeliverRemoteMessage,
-      [](std::string_view className) { return FindWindow(className.data(), nullptr) != nullptr; });
+      [](std::string_view className) { return FindWindow(className.data(), nullptr) != nullptr; },
+      channel::ServerLimits{},
+      [](uint16_t message, uint16_t wParam) {
+        return RemoteMessageWaitsForAPerson(message, wParam);
+      });
   if (!server->Start(error)) return nullptr;
   return server;
 }

@@ -22,8 +22,11 @@ channel::Reply DeliverRemoteMessage(std::string_view className, uint16_t message
                                     std::string_view text);
 
 // Opens the program's channel, served from every loop that takes messages (GetMessage,
-// PeekMessage, the modal loops). Gives null with the reason in `error` when the channel
-// directory is unsafe or the socket cannot be made.
+// PeekMessage, the modal loops): a request that arrives while one runs is handled inside it, up
+// to the server's nesting limit (channel::ServerLimits), and the requests that open a box for a
+// person (RemoteMessageWaitsForAPerson) are served one at a time, each waiting its turn. Gives
+// null with the reason in `error` when the channel directory is unsafe or the socket cannot be
+// made.
 std::unique_ptr<channel::ChannelServer> OpenProgramChannel(std::string* error);
 
 }  // namespace qorwin

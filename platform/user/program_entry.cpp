@@ -42,8 +42,10 @@ int StartFailed(int argc, char** argv, const std::string& reason) {
 }  // namespace
 
 int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
-               WinMainFunction winMain, std::span<const WORD> textCommands) {
+               WinMainFunction winMain, std::span<const WORD> textCommands,
+               std::span<const WORD> dialogCommands) {
   SetRemoteTextCommands(textCommands);
+  SetRemoteDialogCommands(dialogCommands);
   std::string error;
   // A program that other programs cannot reach would wait for ever for commands that never
   // come: it does not start.

@@ -19,12 +19,15 @@ constexpr int kStartFailedExitCode = 255;
 // to close its windows (WatchTerminationSignals), makes its instance with `resources` and its
 // command line from argv[1...] (each argument converted to CP932 and joined by blanks, at most
 // 127 bytes), calls `winMain` and gives its exit code. `textCommands` are the WM_COMMAND numbers
-// that other programs send with a text the program reads (see SetRemoteTextCommands). When the
+// that other programs send with a text the program reads (see SetRemoteTextCommands);
+// `dialogCommands` the WM_SYSCOMMAND numbers of its own that open a dialog, which the channel
+// serves one at a time as it does the attempts to open an icon (SetRemoteDialogCommands). When the
 // channel cannot be opened (its directory missing and not to be made, not the user's own, open
 // to others, a symbolic link ...) nothing starts: the reason, naming the directory, goes to
 // standard error and the exit code is kStartFailedExitCode. The channel's socket is removed when
 // `winMain` returns (and when the process ends through exit()).
 int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
-               WinMainFunction winMain, std::span<const WORD> textCommands);
+               WinMainFunction winMain, std::span<const WORD> textCommands,
+               std::span<const WORD> dialogCommands = {});
 
 }  // namespace qorwin

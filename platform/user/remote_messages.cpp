@@ -34,7 +34,31 @@ constexpr RemoteMessage kRemoteMessages[] = {
     {WM_INITDIALOG, RemoteParameters::Record},         // the creator's value, often a pointer
 };
 
+enum class WParams { kAny, kOnly };
+
+struct PersonMessage {
+  UINT message;
+  WParams which;
+  WPARAM wParam;  // for WM_SYSCOMMAND, compared without its low four bits
+};
+
+// The attempts to open an icon, which the default handling turns into WM_QUERYOPEN.
+constexpr PersonMessage kPersonMessages[] = {
+    {WM_QUERYOPEN, WParams::kAny, 0},
+    {WM_SYSCOMMAND, WParams::kOnly, SC_RESTORE},
+    {WM_SYSCOMMAND, WParams::kOnly, SC_MAXIMIZE},
+    // A double click on the caption.
+    {WM_NCLBUTTONDBLCLK, WParams::kOnly, static_cast<WPARAM>(HTCAPTION)},
+    // A click on the maximize box.
+    {WM_NCLBUTTONUP, WParams::kOnly, static_cast<WPARAM>(HTZOOM)},
+};
+
 std::vector<WORD>& TextCommands() {
+  static std::vector<WORD> commands;
+  return commands;
+}
+
+std::vector<WORD>& DialogCommands() {
   static std::vector<WORD> commands;
   return commands;
 }
@@ -56,6 +80,23 @@ RemoteParameters RemoteParametersOf(UINT message, WPARAM wParam) {
 
 void SetRemoteTextCommands(std::span<const WORD> commands) {
   TextCommands().assign(commands.begin(), commands.end());
+}
+
+bool RemoteMessageWaitsForAPerson(UINT message, WPARAM wParam) {
+  // System commands keep their low four bits for the system's own use.
+  const WPARAM compared = message == WM_SYSCOMMAND ? (wParam & 0xFFF0) : wParam;
+  for (const PersonMessage& entry : kPersonMessages) {
+    if (entry.message == message && (entry.which == WParams::kAny || entry.wParam == compared)) {
+      return true;
+    }
+  }
+  if (message != WM_SYSCOMMAND) return false;
+  const std::vector<WORD>& dialogs = DialogCommands();
+  return std::find(dialogs.begin(), dialogs.end(), static_cast<WORD>(wParam)) != dialogs.end();
+}
+
+void SetRemoteDialogCommands(std::span<const WORD> commands) {
+  DialogCommands().assign(commands.begin(), commands.end());
 }
 
 }  // namespace qorwin

@@ -33,4 +33,16 @@ RemoteParameters RemoteParametersOf(UINT message, WPARAM wParam);
 // them (its commands from the suite), replacing any named before.
 void SetRemoteTextCommands(std::span<const WORD> commands);
 
+// Whether `message` with `wParam`, sent by another program, opens a box or a dialog that waits
+// for a person: an attempt to open an icon (WM_QUERYOPEN itself, the system commands Restore and
+// Maximize, a double click on the caption, a click on the maximize box), which a program that
+// lives as an icon refuses with a box, and the system commands the program named with
+// SetRemoteDialogCommands. The channel serves these one at a time, so that peers cannot stack
+// up boxes that nobody is there to close.
+bool RemoteMessageWaitsForAPerson(UINT message, WPARAM wParam);
+
+// The WM_SYSCOMMAND numbers of the program's own that open a dialog (its About box), replacing
+// any named before.
+void SetRemoteDialogCommands(std::span<const WORD> commands);
+
 }  // namespace qorwin

@@ -941,8 +941,8 @@ constexpr int IDNO = 7;
 // owner disables all the program's top-level windows). Messages keep flowing while it is up.
 // Gives the button pressed (IDOK ...). With no user at the display the box is answered by the
 // policy: the next scripted answer (QORWIN_BOX_ANSWERS, testing::ScriptBoxAnswers) when it is
-// one of the box's buttons, else its default button. Every box is recorded
-// (testing::UserEvents) and logged to standard error.
+// one of the box's buttons, else its default button. Every box is recorded (the newest of
+// them are kept: testing::UserEvents) and logged to standard error.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
 // Sounds a beep of kind `type` (0 the default beep, or an MB_ICON style); recorded like boxes.
@@ -1098,7 +1098,9 @@ struct UserEvent {
   HWND owner;
 };
 
-// Every beep and box since the start or the last ClearUserEvents, in order.
+// The beeps and boxes since the start or the last ClearUserEvents, in order: every one of them
+// up to the newest 1024 at least (older ones are let go, so that a program that shows boxes
+// for as long as it runs does not keep them all).
 const std::vector<UserEvent>& UserEvents();
 void ClearUserEvents();
 

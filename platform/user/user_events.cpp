@@ -15,8 +15,17 @@
 namespace qorwin {
 namespace {
 
+// The record is for tests, which look at the boxes of one operation or a few; a program that
+// shows boxes for as long as it runs keeps only the newest of them: once twice this many have
+// been recorded, the older half is let go.
+constexpr size_t kKeptEvents = 1024;
+
 struct Records {
   std::vector<testing::UserEvent> events;
+  // Events are numbered in the order they happen, never twice, so that a box answered after the
+  // record was emptied or its older half let go finds its own entry or none.
+  size_t recorded = 0;  // the numbers given so far
+  size_t first = 0;     // the number of events.front()
   std::optional<std::deque<int>> script;  // nothing: not read from QORWIN_BOX_ANSWERS yet
   std::function<void(const BoxShown&)> listener;
 };
@@ -128,20 +137,37 @@ int BoxPolicyAnswer(const std::vector<int>& buttons, int defaultButton) {
   return defaultButton;
 }
 
-size_t RecordBox(const std::string& caption, const std::string& text, UINT style, HWND owner) {
-  auto& events = AllRecords().events;
-  events.push_back(testing::UserEvent{testing::UserEventKind::Box, caption, text, style, 0, owner});
-  return events.size() - 1;
+namespace {
+
+// Appends `event` to the record, letting the oldest half go when it is full; gives the event's
+// number.
+size_t Record(testing::UserEvent event) {
+  Records& records = AllRecords();
+  if (records.events.size() >= 2 * kKeptEvents) {
+    records.events.erase(records.events.begin(),
+                         records.events.begin() + static_cast<ptrdiff_t>(kKeptEvents));
+    records.first += kKeptEvents;
+  }
+  records.events.push_back(std::move(event));
+  return records.recorded++;
 }
 
-void RecordBoxAnswer(size_t index, int answer) {
-  auto& events = AllRecords().events;
-  if (index < events.size()) events[index].answer = answer;
+}  // namespace
+
+size_t RecordBox(const std::string& caption, const std::string& text, UINT style, HWND owner) {
+  return Record(testing::UserEvent{testing::UserEventKind::Box, caption, text, style, 0, owner});
+}
+
+void RecordBoxAnswer(size_t number, int answer) {
+  Records& records = AllRecords();
+  // A box answered after the record was emptied, or after it was let go, is not there.
+  if (number < records.first) return;
+  const size_t index = number - records.first;
+  if (index < records.events.size()) records.events[index].answer = answer;
 }
 
 void MessageBeep(UINT type) {
-  AllRecords().events.push_back(
-      testing::UserEvent{testing::UserEventKind::Beep, {}, {}, type, 0, nullptr});
+  Record(testing::UserEvent{testing::UserEventKind::Beep, {}, {}, type, 0, nullptr});
   if (BoxLogEnabled()) std::fprintf(stderr, "qorwin: beep (%u)\n", type);
   NotifyBeep(type);
 }
@@ -158,6 +184,7 @@ void TellBoxListener(const BoxShown& box) {
 void ResetBoxRecords() {
   Records& records = AllRecords();
   records.events.clear();
+  records.first = records.recorded;
   records.script.reset();
   records.listener = nullptr;
 }
@@ -166,7 +193,11 @@ namespace testing {
 
 const std::vector<UserEvent>& UserEvents() { return AllRecords().events; }
 
-void ClearUserEvents() { AllRecords().events.clear(); }
+void ClearUserEvents() {
+  Records& records = AllRecords();
+  records.events.clear();
+  records.first = records.recorded;
+}
 
 void ScriptBoxAnswers(std::vector<int> answers) {
   AllRecords().script = std::deque<int>(answers.begin(), answers.end());

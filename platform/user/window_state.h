@@ -317,10 +317,10 @@ POINT PlaceDialog(const Window* owner, int x, int y, int width, int height);
 std::vector<WORD> DisableForModal(HWND owner, bool allTopLevels, HWND modal);
 void EnableAfterModal(const std::vector<WORD>& disabled);
 
-// Records a box as the user meets it (its answer still 0) and gives its place in the record;
-// RecordBoxAnswer fills in the answer afterwards.
+// Records a box as the user meets it (its answer still 0) and gives its number in the record;
+// RecordBoxAnswer fills in the answer afterwards, if the record still holds the box.
 size_t RecordBox(const std::string& caption, const std::string& text, UINT style, HWND owner);
-void RecordBoxAnswer(size_t index, int answer);
+void RecordBoxAnswer(size_t number, int answer);
 // Tells the listener of SetBoxListener, if any, of a box being shown.
 void TellBoxListener(const BoxShown& box);
 // Logging of boxes and beeps to standard error, unless QORWIN_BOX_LOG=0.

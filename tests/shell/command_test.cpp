@@ -250,6 +250,43 @@ TEST_P(RefusedTexts, GiveMinusOneAndTouchNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedTexts, ::testing::ValuesIn(kRefusedTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct EmptyNamesCase {
+  const char* name;
+  const char* text;
+};
+
+const EmptyNamesCase kEmptyNamesCases[] = {
+    {"TwoEmptyQuotes", "\"\" \"\""},
+    {"TwoCommas", ",,"},
+    {"EmptyQuotesThenComma", "\"\","},
+    {"EmptySourceAndAName", "\"\" C:\\A.QZ"},
+};
+
+class EmptySourceName : public CommandEntry,
+                        public ::testing::WithParamInterface<EmptyNamesCase> {};
+
+// An empty name names no file: the operation cannot find its source and says so, rather than
+// answering that there was nothing to do.
+TEST_P(EmptySourceName, GivesMinusOneWithTheNotFoundMessage) {
+  WriteHostFile("c/a.txt", "data");
+  const auto notFound = qorwin::Cp932FromUtf8("ファイル  が見つからないわ。\rあたしは、かなしい...");
+  ASSERT_TRUE(notFound.has_value());
+  for (qorwin::WORD command : {IDM_COMPRESS, IDM_RESTORE}) {
+    qorwin::testing::ClearUserEvents();
+    EXPECT_EQ(RunCommand(window_, command, GetParam().text), -1) << command;
+    ASSERT_EQ(Events().size(), 2u) << command;
+    EXPECT_EQ(Events()[0].kind, UserEventKind::Beep);
+    EXPECT_EQ(Events()[1].kind, UserEventKind::Box);
+    EXPECT_EQ(Events()[1].text, *notFound) << command;
+    EXPECT_EQ(Events()[1].style, 0x30u);
+  }
+  EXPECT_EQ(ReadHostFile("c/a.txt"), "data");
+  EXPECT_FALSE(std::filesystem::exists(Host("c/A.QZ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptySourceName, ::testing::ValuesIn(kEmptyNamesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CommandEntry, NullTextIsRefused) {
   EXPECT_EQ(RunCommand(window_, IDM_COMPRESS, nullptr), -1);
   EXPECT_TRUE(Events().empty());

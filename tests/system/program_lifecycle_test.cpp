@@ -81,11 +81,21 @@ TEST_F(ProgramLifecycle, AnyOtherCommandLineStartsTheProgram) {
 
 struct RuntimeDirectoryCase {
   const char* name;
-  // Makes the unusable directory under `root`; gives its path.
+  // Makes the unusable directory under `root`; gives its path as the setting names it.
   fs::path (*make)(const fs::path& root);
   const char* fault;
   bool needsRoot;
+  // The directory as the message names it, when not as the setting spells it.
+  const char* shown = nullptr;
 };
+
+// A private directory "target" under `root` and a link "link" to it.
+void MakeLinkToAPrivateDirectory(const fs::path& root) {
+  const fs::path target = root / "target";
+  fs::create_directory(target);
+  chmod(target.c_str(), 0700);
+  fs::create_directory_symlink(target, root / "link");
+}
 
 const RuntimeDirectoryCase kRuntimeDirectoryCases[] = {
     {"MissingParent", [](const fs::path& root) { return root / "none" / "run"; },
@@ -116,6 +126,31 @@ const RuntimeDirectoryCase kRuntimeDirectoryCases[] = {
        return root / "link";
      },
      "is a symbolic link", false},
+    // Spelt so that the system would follow the link to its target.
+    {"SymbolicLinkWithATrailingSlash",
+     [](const fs::path& root) {
+       MakeLinkToAPrivateDirectory(root);
+       return fs::path(root.string() + "/link/");
+     },
+     "is a symbolic link", false, "/link"},
+    {"SymbolicLinkWithADotAfterIt",
+     [](const fs::path& root) {
+       MakeLinkToAPrivateDirectory(root);
+       return fs::path(root.string() + "/link/./");
+     },
+     "is a symbolic link", false, "/link"},
+    {"DotsAndSlashesAroundTheLink",
+     [](const fs::path& root) {
+       MakeLinkToAPrivateDirectory(root);
+       return fs::path(root.string() + "/.//link//.");
+     },
+     "is a symbolic link", false, "/link"},
+    {"ParentComponent",
+     [](const fs::path& root) {
+       MakeLinkToAPrivateDirectory(root);
+       return fs::path(root.string() + "/link/../target");
+     },
+     "component; name it without one", false},
     {"PlainFile",
      [](const fs::path& root) {
        WriteFile(root / "file", "not a directory");
@@ -134,18 +169,48 @@ TEST_P(UnusableRuntimeDirectory, EndsTheStartAtOnceWithAClearMessage) {
   EXPECT_EQ(program.WaitForExit(20000), 255);
   const std::string errors = program.ErrorOutput();
   EXPECT_NE(errors.find("tarvolk: not started: "), std::string::npos) << errors;
-  EXPECT_NE(errors.find(directory.string()), std::string::npos) << errors;
+  const std::string shown = GetParam().shown != nullptr
+                                ? world_.root().string() + GetParam().shown
+                                : directory.string();
+  // Named whole, not as the start of a longer path.
+  EXPECT_TRUE(errors.find(shown + " ") != std::string::npos ||
+              errors.find(shown + ":") != std::string::npos) << errors;
   EXPECT_NE(errors.find(GetParam().fault), std::string::npos) << errors;
   EXPECT_EQ(errors.find("waiting for a message"), std::string::npos) << errors;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(directory, ignored)) {
-    EXPECT_NE(entry.path().extension(), ".sock") << entry.path();
+  // Nothing of the program's in it, nor, through a link, in its target.
+  for (const fs::path& place : {directory, world_.root() / "target"}) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(place, ignored)) {
+      EXPECT_NE(entry.path().extension(), ".sock") << entry.path();
+      EXPECT_NE(entry.path().filename(), "lock") << entry.path();
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableRuntimeDirectory,
                          testing::ValuesIn(kRuntimeDirectoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramLifecycle, AStartThatFailsLeavesNoDirectoryOrLockBehind) {
+  // The directory's name leaves no room for a socket's name in a socket address.
+  const fs::path directory = world_.root() / std::string(110, 'd');
+  RunningProgram program(world_, {{"QORWIN_RUNTIME_DIR", directory.string()}});
+  EXPECT_EQ(program.WaitForExit(20000), 255);
+  const std::string errors = program.ErrorOutput();
+  EXPECT_NE(errors.find("longer than a socket address allows"), std::string::npos) << errors;
+  EXPECT_FALSE(fs::exists(directory));
+}
+
+TEST_F(ProgramLifecycle, ASenderNeverMakesTheDirectory) {
+  const fs::path directory = world_.root() / "none";
+  const std::vector<std::string> environment =
+      world_.Environment({{"QORWIN_RUNTIME_DIR", directory.string()}});
+  const ToolResult sent =
+      system_test::Run(BuiltExecutable("tools/qorsend/qorsend"), {"close"}, environment);
+  EXPECT_EQ(sent.exitStatus, 2);
+  EXPECT_NE(sent.err.find("no running program"), std::string::npos) << sent.err;
+  EXPECT_FALSE(fs::exists(directory));
+}
 
 struct SignalCase {
   const char* name;
@@ -257,6 +322,31 @@ TEST_F(ProgramLifecycle, StartedInTheBackgroundItLeavesTheCallersOutputAlone) {
   EXPECT_TRUE(fs::exists(world_.runtimeDirectory() / "tarvolk.log"));
 
   // It runs on, detached, until it is closed.
+  ASSERT_EQ(world_.Sockets().size(), 1u);
+  EXPECT_EQ(system_test::Run(BuiltExecutable("tools/qorsend/qorsend"), {"close"}, environment).exitStatus, 0);
+  EXPECT_TRUE(WaitUntil([&] { return world_.Sockets().empty(); }, 20000));
+}
+
+TEST_F(ProgramLifecycle, StartedItHoldsNoneOfTheCallersOtherDescriptors) {
+  const fs::path source = world_.driveC() / "a.txt";
+  const fs::path container = world_.driveC() / "a.qz";
+  WriteFile(source, MixedData(40000, 5));
+  const std::vector<std::string> environment = world_.Environment(
+      {{"QORWIN_TARVOLK", BuiltExecutable("shell/tarvolk").string()}});
+  // The caller holds another descriptor on the same pipe, without close-on-exec, as a make
+  // jobserver's pipe or `exec 9>&1` is held: `$(...)` returns only when every copy is closed.
+  const std::string script = "exec 9>&1; exec \"" +
+                             BuiltExecutable("tools/qorsend/qorsend").string() +
+                             "\" --start compress \"" + source.string() + "\" \"" +
+                             container.string() + "\"";
+
+  int status = -1;
+  const std::optional<std::string> output =
+      OutputThroughPipe("/bin/bash", {"-c", script}, environment, 2000, &status);
+  ASSERT_TRUE(output.has_value()) << "the caller's pipe stayed open";
+  EXPECT_EQ(status, 0) << *output;
+  EXPECT_EQ(*output, std::to_string(fs::file_size(container)) + "\n");
+
   ASSERT_EQ(world_.Sockets().size(), 1u);
   EXPECT_EQ(system_test::Run(BuiltExecutable("tools/qorsend/qorsend"), {"close"}, environment).exitStatus, 0);
   EXPECT_TRUE(WaitUntil([&] { return world_.Sockets().empty(); }, 20000));

@@ -1,7 +1,9 @@
 // The real program on a private X server, on its own and under a window manager: its About
-// command while the About box is open brings that box to the front instead of stacking a
-// second one, the box has the keyboard, and Esc pressed there closes it.
+// command while the About box is open waits its turn instead of stacking a second box, the box
+// has the keyboard, and Esc pressed there closes it.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -121,7 +123,7 @@ class ProgramOnX11 : public testing::TestWithParam<ScreenCase> {
   World world_;
 };
 
-TEST_P(ProgramOnX11, AboutCommandWhileAboutIsOpenBringsItForward) {
+TEST_P(ProgramOnX11, AboutCommandWhileAboutIsOpenWaitsItsTurn) {
   RunningProgram program(world_, {{"QORWIN_DISPLAY", "x11"}, {"DISPLAY", server_.Name()}});
   ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
 
@@ -131,19 +133,26 @@ TEST_P(ProgramOnX11, AboutCommandWhileAboutIsOpenBringsItForward) {
   const ::Window box = AboutBoxes().front();
   EXPECT_TRUE(WaitUntil([&] { return Focus() == box; })) << "the box has no keyboard";
 
-  // A second one, while the box is open, is answered at once and opens nothing. (Its time
-  // limit only keeps a failing run short.)
-  std::vector<std::string> secondCommand = {"--timeout", "20000"};
-  secondCommand.insert(secondCommand.end(), kAboutCommand.begin(), kAboutCommand.end());
-  const ToolResult second = program.Send(secondCommand, 30000);
-  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  // A second one, while the box is open, waits its turn: no second box, no answer yet, and the
+  // open box keeps the keyboard.
+  const pid_t second = program.SendAsync(kAboutCommand, "second-about");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(AboutBoxes(), std::vector<::Window>{box});
+  EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0) << "the second command was answered";
   EXPECT_TRUE(WaitUntil([&] { return Focus() == box; })) << "the box lost the keyboard";
 
-  // Esc where the keyboard is closes the box, and the first command is answered.
+  // Esc where the keyboard is closes the box, and the first command is answered; then the
+  // second one's turn comes, with a box of its own.
   PressEscapeWhereTheFocusIs();
   const ToolResult answered = program.CollectAsync(first, "first-about", 30000);
   EXPECT_EQ(answered.exitStatus, 0) << answered.err;
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<::Window> boxes = AboutBoxes();
+    return boxes.size() == 1 && Focus() == boxes.front();
+  })) << program.ErrorOutput();
+  PressEscapeWhereTheFocusIs();
+  const ToolResult secondAnswered = program.CollectAsync(second, "second-about", 30000);
+  EXPECT_EQ(secondAnswered.exitStatus, 0) << secondAnswered.err;
   EXPECT_TRUE(WaitUntil([&] { return AboutBoxes().empty(); }));
 
   EXPECT_EQ(program.Send({"close"}).exitStatus, 0);

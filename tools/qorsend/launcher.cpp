@@ -33,12 +33,31 @@ std::string Ended(pid_t pid) {
 
 constexpr char kLogName[] = "tarvolk.log";
 
+// In the child before its exec: closes every descriptor above standard error but `keep`, so
+// that nothing the caller holds open (a pipe that `$(...)` reads to its end, a make jobserver's)
+// stays open in a program that runs on after qorsend. close_range where the system has it;
+// else one by one, up to the highest descriptor the process may have.
+void CloseInheritedDescriptors(int keep) {
+  const unsigned first = STDERR_FILENO + 1;
+  const unsigned kept = static_cast<unsigned>(keep);
+  bool closed = kept < first ? ::close_range(first, ~0U, 0) == 0
+                             : (kept == first || ::close_range(first, kept - 1, 0) == 0) &&
+                                   ::close_range(kept + 1, ~0U, 0) == 0;
+  if (closed) return;
+  const long highest = ::sysconf(_SC_OPEN_MAX);
+  for (long fd = first; fd < (highest > 0 ? highest : 65536); ++fd) {
+    if (fd != keep) ::close(static_cast<int>(fd));
+  }
+}
+
 // Where a started program writes: the log in the channel directory, appended to, or /dev/null
-// when there is none. Never a terminal or a pipe of the caller's, which it would hold open.
+// when there is none yet (the program makes it; qorsend never does). Never a terminal or a pipe
+// of the caller's, which it would hold open.
 int OpenProgramLog() {
   std::string directory;
   std::string ignored;
-  if (qorwin::channel::OpenRuntimeDirectory(&directory, &ignored)) {
+  if (qorwin::channel::FindRuntimeDirectory(&directory, &ignored) ==
+      qorwin::channel::RuntimeDirectoryState::kReady) {
     const std::string path = directory + "/" + kLogName;
     const int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
                            0600);
@@ -77,6 +96,8 @@ pid_t Launch(const std::string& program, std::string* error) {
       ::dup2(output, STDOUT_FILENO);
       ::dup2(output, STDERR_FILENO);
     }
+    // The report pipe closes itself at the exec.
+    CloseInheritedDescriptors(report[1]);
     char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     if (program.find('/') == std::string::npos) {
       ::execvp(program.c_str(), arguments);

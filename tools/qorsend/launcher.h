@@ -16,7 +16,9 @@ std::string OwnExecutable();
 
 // Starts `program` (a path, or a bare name searched on PATH) with no arguments, detached: in a
 // session of its own, standard input from /dev/null, standard output and error appended to
-// "tarvolk.log" in the channel directory (/dev/null when that cannot be opened). Then waits up
+// "tarvolk.log" in the channel directory (/dev/null when there is no such directory yet, or the
+// log cannot be opened), and no other
+// descriptor of the caller's open in it, whether close-on-exec or not. Then waits up
 // to `waitMs` milliseconds, asking every tenth of a second, until a window of class Tarvolk
 // answers. False with a message in `error` when it cannot be started, ends first, or does not
 // answer in time.

@@ -224,11 +224,18 @@ ChannelStatus AskPrograms(const Request& request, Reply* reply, std::string* soc
                             std::to_string(kMaxTextSize) + ", neither holding a zero byte");
     return ChannelStatus::ChannelFailure;
   }
+  // A sender never makes the directory: where there is none, no program runs.
   std::string directory;
   std::string error;
-  if (!OpenRuntimeDirectory(&directory, &error)) {
-    SetFailure(failure, error);
-    return ChannelStatus::ChannelFailure;
+  switch (FindRuntimeDirectory(&directory, &error)) {
+    case RuntimeDirectoryState::kReady:
+      break;
+    case RuntimeDirectoryState::kMissing:
+      SetFailure(failure, "no running program has a window of class " + request.className);
+      return ChannelStatus::NoProgram;
+    case RuntimeDirectoryState::kUnusable:
+      SetFailure(failure, error);
+      return ChannelStatus::ChannelFailure;
   }
   // Without a time limit a busy program is still given up on at last.
   const int patienceMs = timeoutMs >= 0 ? timeoutMs : kBusyPatienceMs;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -39,7 +41,12 @@ struct Connection {
   int watchId = -1;
   std::vector<uint8_t> buffer;  // bytes received and not yet handled
   bool handling = false;        // its request's handler is running
-  Clock::time_point deadline;   // closed then unless a whole request has come (not while handling)
+  // Its request, first in the buffer, waits its turn; the connection is not read meanwhile.
+  bool waiting = false;
+  bool forAPerson = false;     // the waiting request opens a box for a person
+  bool ended = false;          // the peer has stopped sending (seen while reading for it)
+  Clock::time_point deadline;  // closed then unless a whole request has come (not while handling
+                               // or waiting)
 };
 
 // Whether the peer of `socket` has closed its end altogether, so that no reply can reach it.
@@ -76,6 +83,7 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   FdWatcher watcher;
   MessageHandler onMessage;
   WindowQuery hasWindow;
+  PersonRequestQuery opensBoxForAPerson;
   ServerLimits limits;
 
   bool running = false;
@@ -92,6 +100,14 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   UniqueFd spare;
   int nextConnectionId = 1;
   std::map<int, std::shared_ptr<Connection>> connections;
+  // Message handlers running now, one inside another, and how many of them opened a box for a
+  // person.
+  size_t nesting = 0;
+  size_t personRequestsRunning = 0;
+  // The connections whose requests wait their turn, in the order they came.
+  std::deque<int> waiting;
+  UniqueFd wake;  // readable when a waiting request's turn may have come
+  int wakeWatch = -1;
 
   bool Start(std::string* error);
   // Serves `socket`, listening at `path`; `created` is the socket file this server made and
@@ -105,10 +121,28 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   bool RefuseWithSpareDescriptor();
   void Admit(UniqueFd socket);
   void OnConnectionReadable(int id);
-  void ServeBuffered(int id, const std::shared_ptr<Connection>& connection, bool ended);
+  // Serves the whole requests in the connection's buffer, one after another; the first of them
+  // without asking whether it must wait when its turn has come already.
+  enum class FirstTurn { kAsk, kCame };
+  void ServeBuffered(int id, const std::shared_ptr<Connection>& connection, bool ended,
+                     FirstTurn firstTurn = FirstTurn::kAsk);
   Reply Handle(const Request& request);
+  bool OpensBoxForAPerson(const Request& request) const;
+  // Whether `request` must wait its turn now; `ahead` are the waiting connections it would
+  // come after.
+  bool MustWait(const Request& request, size_t ahead) const;
+  // Keeps the connection's request, first in its buffer, until its turn.
+  void Park(int id, const std::shared_ptr<Connection>& connection, bool forAPerson, bool ended);
+  // Serves the first waiting request whose turn has come, if any.
+  void OnWake();
+  void SignalWake();
   bool Watch(int id, Connection* connection);
   void Close(int id);
+  // The connections that count against the connection limit: those that have not sent a whole
+  // request. Those whose requests run or wait their turn are bounded otherwise, and one with
+  // bytes not read yet is about to be read (a peer's request waits there while the program
+  // serves others, inside one another, and accepts further peers at every turn).
+  size_t SilentConnections() const;
   // Lets go of every connection whose peer has closed and that holds nothing unread; one whose
   // request runs keeps running, but its reply, which no one would read, is not sent.
   void DropDepartedPeers();
@@ -121,6 +155,25 @@ struct ChannelServer::Core : std::enable_shared_from_this<Core> {
   bool StillServing(int id, const std::shared_ptr<Connection>& connection) const;
 };
 
+// Takes away, when a start fails, the channel directory that it made, with the lock file made
+// in it; a directory that others have put something into since stays.
+class MadeDirectory {
+ public:
+  explicit MadeDirectory(std::string directory) : directory_(std::move(directory)) {}
+  ~MadeDirectory() {
+    if (directory_.empty()) return;
+    ::unlink((directory_ + "/lock").c_str());
+    ::rmdir(directory_.c_str());
+  }
+  MadeDirectory(const MadeDirectory&) = delete;
+  MadeDirectory& operator=(const MadeDirectory&) = delete;
+  // The start went well: the directory stays.
+  void Keep() { directory_.clear(); }
+
+ private:
+  std::string directory_;
+};
+
 bool ChannelServer::Core::Start(std::string* error) {
   // Started on demand, the program serves the socket its session's service manager made.
   UniqueFd handed;
@@ -131,14 +184,24 @@ bool ChannelServer::Core::Start(std::string* error) {
     case HandedSocket::None: break;
   }
 
+  // A socket name that cannot fit an address is known before anything is made.
   std::string directory;
-  if (!OpenRuntimeDirectory(&directory, error)) return false;
+  if (!RuntimeDirectoryPath(&directory, error)) return false;
+  const std::string base = directory + "/" + std::to_string(::getpid());
+  {
+    sockaddr_un address;
+    socklen_t length;
+    if (!MakeSocketAddress(base + ".sock", &address, &length, error)) return false;
+  }
+  bool created = false;
+  if (!OpenRuntimeDirectory(&directory, error, &created)) return false;
+  // Declared before the lock, so that the lock is let go before its file goes.
+  MadeDirectory made(created ? directory : std::string());
   DirectoryLock lock(directory, error);
   if (!lock.Locked()) return false;
   RemoveStaleSocketsLocked(directory);
 
   // What is left under our process id is a live socket of another server in this process.
-  const std::string base = directory + "/" + std::to_string(::getpid());
   std::string path = base + ".sock";
   struct stat existing;
   for (int suffix = 1; ::lstat(path.c_str(), &existing) == 0; ++suffix) {
@@ -166,13 +229,15 @@ bool ChannelServer::Core::Start(std::string* error) {
     *error = "cannot bind the channel socket " + path + ": " + std::strerror(bindError);
     return false;
   }
-  struct stat created;
-  if (::lstat(path.c_str(), &created) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0) {
+  struct stat socketStatus;
+  if (::lstat(path.c_str(), &socketStatus) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0) {
     *error = "cannot listen on the channel socket " + path + ": " + std::strerror(errno);
     ::unlink(path.c_str());
     return false;
   }
-  return Serve(std::move(socket), path, &created, error);
+  if (!Serve(std::move(socket), path, &socketStatus, error)) return false;
+  made.Keep();
+  return true;
 }
 
 bool ChannelServer::Core::Serve(UniqueFd socket, const std::string& path,
@@ -186,6 +251,12 @@ bool ChannelServer::Core::Serve(UniqueFd socket, const std::string& path,
     removeMadeFile();
     return false;
   }
+  UniqueFd turns(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  if (!turns.Valid()) {
+    *error = std::string("cannot create the channel's wake-up: ") + std::strerror(errno);
+    removeMadeFile();
+    return false;
+  }
   std::weak_ptr<Core> weak = weak_from_this();
   const int watch = watcher.add(socket.Get(), [weak] {
     if (auto core = weak.lock()) core->OnListenerReadable();
@@ -193,8 +264,12 @@ bool ChannelServer::Core::Serve(UniqueFd socket, const std::string& path,
   const int deadlineWatch = watch < 0 ? -1 : watcher.add(deadlines.Get(), [weak] {
     if (auto core = weak.lock()) core->OnTimer();
   });
-  if (deadlineWatch < 0) {
+  const int turnsWatch = deadlineWatch < 0 ? -1 : watcher.add(turns.Get(), [weak] {
+    if (auto core = weak.lock()) core->OnWake();
+  });
+  if (turnsWatch < 0) {
     if (watch >= 0) watcher.remove(watch);
+    if (deadlineWatch >= 0) watcher.remove(deadlineWatch);
     *error = "the event loop cannot watch the channel socket";
     removeMadeFile();
     return false;
@@ -203,6 +278,8 @@ bool ChannelServer::Core::Serve(UniqueFd socket, const std::string& path,
   listenerWatch = watch;
   timer = std::move(deadlines);
   timerWatch = deadlineWatch;
+  wake = std::move(turns);
+  wakeWatch = turnsWatch;
   spare = OpenSpareDescriptor();
   socketPath = path;
   owner = ::getpid();
@@ -225,6 +302,10 @@ void ChannelServer::Core::Stop() {
   watcher.remove(timerWatch);
   timerWatch = -1;
   timer.Reset();
+  watcher.remove(wakeWatch);
+  wakeWatch = -1;
+  wake.Reset();
+  waiting.clear();
   spare.Reset();
   // Taken out first: removing a watch must not find the table half changed.
   std::map<int, std::shared_ptr<Connection>> closing;
@@ -271,8 +352,8 @@ void ChannelServer::Core::Admit(UniqueFd socket) {
     SendReply(socket.Get(), ReplyStatus::Refused);
     return;
   }
-  if (connections.size() >= limits.maxConnections) DropDepartedPeers();
-  if (connections.size() >= limits.maxConnections) {
+  if (SilentConnections() >= limits.maxConnections) DropDepartedPeers();
+  if (SilentConnections() >= limits.maxConnections) {
     SendReply(socket.Get(), ReplyStatus::Busy);
     return;
   }
@@ -284,10 +365,26 @@ void ChannelServer::Core::Admit(UniqueFd socket) {
   connections.emplace(id, std::move(connection));
 }
 
+size_t ChannelServer::Core::SilentConnections() const {
+  // Counted one by one only near the limit.
+  if (connections.size() - waiting.size() < limits.maxConnections) {
+    return connections.size() - waiting.size();
+  }
+  size_t silent = 0;
+  for (const auto& [id, connection] : connections) {
+    if (connection->handling || connection->waiting) continue;
+    if (HasUnreadBytes(connection->socket.Get())) continue;
+    ++silent;
+  }
+  return silent;
+}
+
 void ChannelServer::Core::DropDepartedPeers() {
   std::vector<int> departed;
   for (const auto& [id, connection] : connections) {
     const int socket = connection->socket.Get();
+    // A request kept for its turn is served, as one that was sent before its peer left.
+    if (connection->waiting) continue;
     if (!PeerHasClosed(socket)) continue;
     // What a peer sent before it left is still served, as if it had stayed to hear the answer.
     if (!connection->handling && HasUnreadBytes(socket)) continue;
@@ -301,7 +398,7 @@ void ChannelServer::Core::ArmTimer() {
   bool any = false;
   Clock::time_point earliest = Clock::time_point::max();
   for (const auto& [id, connection] : connections) {
-    if (connection->handling) continue;
+    if (connection->handling || connection->waiting) continue;
     any = true;
     if (connection->deadline < earliest) earliest = connection->deadline;
   }
@@ -322,7 +419,9 @@ void ChannelServer::Core::OnTimer() {
   const Clock::time_point now = Clock::now();
   std::vector<int> expired;
   for (const auto& [id, connection] : connections) {
-    if (!connection->handling && connection->deadline <= now) expired.push_back(id);
+    if (!connection->handling && !connection->waiting && connection->deadline <= now) {
+      expired.push_back(id);
+    }
   }
   for (int id : expired) {
     // The program may have been busy past the deadline with another command while the request
@@ -332,7 +431,9 @@ void ChannelServer::Core::OnTimer() {
     auto found = connections.find(id);
     if (found == connections.end()) continue;
     const std::shared_ptr<Connection> connection = found->second;
-    if (connection->handling || connection->deadline > Clock::now()) continue;
+    if (connection->handling || connection->waiting || connection->deadline > Clock::now()) {
+      continue;
+    }
     if (!connection->buffer.empty()) SendReply(connection->socket.Get(), ReplyStatus::Malformed);
     Close(id);
   }
@@ -352,6 +453,8 @@ void ChannelServer::Core::Close(int id) {
   if (found == connections.end()) return;
   std::shared_ptr<Connection> connection = std::move(found->second);
   connections.erase(found);
+  if (connection->waiting) std::erase(waiting, id);
+  connection->waiting = false;
   if (connection->watchId >= 0) watcher.remove(connection->watchId);
   connection->watchId = -1;
   connection->socket.Reset();
@@ -367,7 +470,7 @@ void ChannelServer::Core::OnConnectionReadable(int id) {
   auto found = connections.find(id);
   if (found == connections.end()) return;
   std::shared_ptr<Connection> connection = found->second;
-  if (connection->handling) return;
+  if (connection->handling || connection->waiting) return;
 
   bool ended = false;
   uint8_t chunk[1024];
@@ -393,8 +496,8 @@ void ChannelServer::Core::OnConnectionReadable(int id) {
 }
 
 void ChannelServer::Core::ServeBuffered(int id, const std::shared_ptr<Connection>& connection,
-                                        bool ended) {
-  for (;;) {
+                                        bool ended, FirstTurn firstTurn) {
+  for (bool first = true;; first = false) {
     Request request;
     size_t frameSize = 0;
     const DecodeResult decoded = DecodeRequest(connection->buffer, &request, &frameSize);
@@ -415,6 +518,12 @@ void ChannelServer::Core::ServeBuffered(int id, const std::shared_ptr<Connection
       Close(id);
       return;
     }
+    const bool forAPerson = OpensBoxForAPerson(request);
+    const bool turnCame = first && firstTurn == FirstTurn::kCame;
+    if (!turnCame && MustWait(request, waiting.size())) {
+      Park(id, connection, forAPerson, ended);
+      return;
+    }
     connection->buffer.erase(connection->buffer.begin(),
                              connection->buffer.begin() + static_cast<ptrdiff_t>(frameSize));
 
@@ -422,8 +531,15 @@ void ChannelServer::Core::ServeBuffered(int id, const std::shared_ptr<Connection
     if (connection->watchId >= 0) watcher.remove(connection->watchId);
     connection->watchId = -1;
     connection->handling = true;
+    const bool nests = request.kind == FrameKind::SendMessage;
+    if (nests) ++nesting;
+    if (forAPerson) ++personRequestsRunning;
     const Reply reply = Handle(request);
+    if (forAPerson) --personRequestsRunning;
+    if (nests) --nesting;
     connection->handling = false;
+    // A turn may have come for a request that waits.
+    if (!waiting.empty()) SignalWake();
 
     if (!StillServing(id, connection)) {
       // Stopped, or the connection dropped, while the handler ran; the peer may still listen.
@@ -440,6 +556,79 @@ void ChannelServer::Core::ServeBuffered(int id, const std::shared_ptr<Connection
   }
 }
 
+bool ChannelServer::Core::OpensBoxForAPerson(const Request& request) const {
+  return request.kind == FrameKind::SendMessage && opensBoxForAPerson &&
+         opensBoxForAPerson(request.message, request.wParam);
+}
+
+bool ChannelServer::Core::MustWait(const Request& request, size_t ahead) const {
+  // Asking for a window runs nothing of the program's: it never waits.
+  if (request.kind != FrameKind::SendMessage) return false;
+  if (nesting >= limits.maxNesting) return true;
+  if (!OpensBoxForAPerson(request)) return false;
+  if (personRequestsRunning > 0) return true;
+  // One for a person that came earlier and waits goes first.
+  for (size_t i = 0; i < ahead && i < waiting.size(); ++i) {
+    auto found = connections.find(waiting[i]);
+    if (found != connections.end() && found->second->forAPerson) return true;
+  }
+  return false;
+}
+
+void ChannelServer::Core::Park(int id, const std::shared_ptr<Connection>& connection,
+                               bool forAPerson, bool ended) {
+  if (waiting.size() >= limits.maxWaiting) {
+    SendReply(connection->socket.Get(), ReplyStatus::Busy);
+    Close(id);
+    return;
+  }
+  if (connection->watchId >= 0) watcher.remove(connection->watchId);
+  connection->watchId = -1;
+  connection->waiting = true;
+  connection->forAPerson = forAPerson;
+  connection->ended = ended;
+  waiting.push_back(id);
+  // No longer timed: the program is the one that keeps it waiting.
+  ArmTimer();
+}
+
+void ChannelServer::Core::SignalWake() {
+  if (!wake.Valid()) return;
+  const uint64_t one = 1;
+  while (::write(wake.Get(), &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void ChannelServer::Core::OnWake() {
+  uint64_t count = 0;
+  while (::read(wake.Get(), &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  for (size_t position = 0; running && position < waiting.size(); ++position) {
+    const int id = waiting[position];
+    auto found = connections.find(id);
+    if (found == connections.end()) continue;
+    const std::shared_ptr<Connection> connection = found->second;
+    Request request;
+    size_t frameSize = 0;
+    if (DecodeRequest(connection->buffer, &request, &frameSize) != DecodeResult::Complete) {
+      continue;  // cannot be: only a whole request is kept
+    }
+    if (MustWait(request, position)) continue;
+    // A box for a person who asked and has gone would tell nobody anything: it is not opened.
+    if (connection->forAPerson && PeerHasClosed(connection->socket.Get())) {
+      Close(id);
+      SignalWake();
+      return;
+    }
+    waiting.erase(waiting.begin() + static_cast<ptrdiff_t>(position));
+    connection->waiting = false;
+    // The others are looked at again on the loop's next round: this one may run for long.
+    if (!waiting.empty()) SignalWake();
+    ServeBuffered(id, connection, connection->ended, FirstTurn::kCame);
+    return;
+  }
+}
+
 Reply ChannelServer::Core::Handle(const Request& request) {
   if (request.kind == FrameKind::FindWindow) {
     if (hasWindow && hasWindow(request.className)) return Reply{ReplyStatus::Ok, 1};
@@ -450,11 +639,12 @@ Reply ChannelServer::Core::Handle(const Request& request) {
 }
 
 ChannelServer::ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow,
-                             ServerLimits limits)
+                             ServerLimits limits, PersonRequestQuery opensBoxForAPerson)
     : core_(std::make_shared<Core>()) {
   core_->watcher = std::move(watcher);
   core_->onMessage = std::move(onMessage);
   core_->hasWindow = std::move(hasWindow);
+  core_->opensBoxForAPerson = std::move(opensBoxForAPerson);
   core_->limits = limits;
 }
 

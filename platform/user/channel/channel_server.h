@@ -9,6 +9,13 @@
 // may run for a long time and may run the event loop itself; a request arriving on another
 // connection meanwhile is served inside it, while the connection whose request is running is not
 // read again until that request has been answered.
+//
+// Two kinds of request wait their turn instead (read and kept, the connection neither answered
+// Busy nor closed as idle, and not read further): a request that opens a box for a person while
+// another such request runs, or waits before it; and any message request while the handlers
+// running one inside another are as many as ServerLimits::maxNesting. Each is served, in the
+// order they came, as soon as its turn has come, from whichever loop runs then; a request for a
+// person whose peer has gone by then is dropped instead, since its box would tell nobody.
 #pragma once
 
 #include <cstdint>
@@ -41,20 +48,31 @@ using MessageHandler = std::function<Reply(std::string_view className, uint16_t 
 // Whether the program has a window of class `className`.
 using WindowQuery = std::function<bool(std::string_view className)>;
 
+// Whether a request of `message` with `wParam` opens a box or a dialog that waits for a person,
+// so that such requests are served one at a time.
+using PersonRequestQuery = std::function<bool(uint16_t message, uint16_t wParam)>;
+
 // How long a server waits for its peers, and how many it serves at once.
 struct ServerLimits {
   // A connection that has not sent a whole request within this many milliseconds of being
   // accepted, or of its last reply, is closed; while its request runs it is not timed.
   int idleDeadlineMs = 5000;
   // A connection beyond this many at once is answered Busy (after the connections whose peers
-  // have gone are let go).
+  // have gone are let go). Only connections that have not sent a whole request count: not those
+  // whose requests run or wait their turn, nor those whose bytes are still to be read.
   size_t maxConnections = 512;
+  // At most this many message requests are handled at once, each inside the one before it (the
+  // program's modal loops serve requests that come while they run); a further one waits.
+  size_t maxNesting = 8;
+  // A request that would wait while this many already wait is answered Busy: a flood.
+  size_t maxWaiting = 4096;
 };
 
 class ChannelServer {
  public:
+  // Without `opensBoxForAPerson`, no request counts as one that does.
   ChannelServer(FdWatcher watcher, MessageHandler onMessage, WindowQuery hasWindow,
-                ServerLimits limits = {});
+                ServerLimits limits = {}, PersonRequestQuery opensBoxForAPerson = nullptr);
   // Stops the server (see Stop).
   ~ChannelServer();
   ChannelServer(const ChannelServer&) = delete;

@@ -75,6 +75,34 @@ std::string ChooseRuntimeDirectory() {
   return temporary + "/qorwin-" + std::to_string(::geteuid());
 }
 
+bool NormaliseDirectoryPath(const std::string& chosen, std::string* normalised,
+                            std::string* error) {
+  if (chosen.empty() || chosen[0] != '/') {
+    *error = "the channel directory " + chosen + " is not an absolute path";
+    return false;
+  }
+  std::string path;
+  size_t start = 0;
+  while (start < chosen.size()) {
+    size_t end = chosen.find('/', start);
+    if (end == std::string::npos) end = chosen.size();
+    const std::string component = chosen.substr(start, end - start);
+    start = end + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      *error = "the channel directory " + chosen + " has a \"..\" component; name it without one";
+      return false;
+    }
+    path += "/" + component;
+  }
+  *normalised = path.empty() ? "/" : path;
+  return true;
+}
+
+bool RuntimeDirectoryPath(std::string* path, std::string* error) {
+  return NormaliseDirectoryPath(ChooseRuntimeDirectory(), path, error);
+}
+
 bool CheckPrivateDirectory(const std::string& path, std::string* error) {
   struct stat linkInfo;
   if (::lstat(path.c_str(), &linkInfo) != 0) {
@@ -101,18 +129,17 @@ bool CheckPrivateDirectory(const std::string& path, std::string* error) {
   return CheckStat(path, openInfo, error);
 }
 
-bool OpenRuntimeDirectory(std::string* path, std::string* error) {
-  const std::string chosen = ChooseRuntimeDirectory();
-  if (chosen.empty() || chosen[0] != '/') {
-    *error = "the channel directory " + chosen + " is not an absolute path";
-    return false;
-  }
+bool OpenRuntimeDirectory(std::string* path, std::string* error, bool* created) {
+  if (created != nullptr) *created = false;
+  std::string chosen;
+  if (!RuntimeDirectoryPath(&chosen, error)) return false;
   if (::mkdir(chosen.c_str(), 0700) != 0) {
     if (errno != EEXIST) {
       *error = ErrnoText("cannot create the channel directory", chosen, errno);
       return false;
     }
   } else {
+    if (created != nullptr) *created = true;
     // The umask may have taken the owner's own bits, even the right to open it; a directory
     // we just made is ours to set. A link put in its place is not followed.
     ::fchmodat(AT_FDCWD, chosen.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
@@ -120,6 +147,19 @@ bool OpenRuntimeDirectory(std::string* path, std::string* error) {
   if (!CheckPrivateDirectory(chosen, error)) return false;
   *path = chosen;
   return true;
+}
+
+RuntimeDirectoryState FindRuntimeDirectory(std::string* path, std::string* error) {
+  std::string chosen;
+  if (!RuntimeDirectoryPath(&chosen, error)) return RuntimeDirectoryState::kUnusable;
+  struct stat info;
+  if (::lstat(chosen.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    *error = "there is no channel directory " + chosen;
+    return RuntimeDirectoryState::kMissing;
+  }
+  if (!CheckPrivateDirectory(chosen, error)) return RuntimeDirectoryState::kUnusable;
+  *path = chosen;
+  return RuntimeDirectoryState::kReady;
 }
 
 }  // namespace qorwin::channel

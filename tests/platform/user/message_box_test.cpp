@@ -36,6 +36,46 @@ TEST_F(MessageBoxTest, BeepsAndBoxesAreRecordedInOrder) {
   EXPECT_TRUE(testing::UserEvents().empty());
 }
 
+TEST_F(MessageBoxTest, TheRecordKeepsTheNewestAndLetsTheOldestGo) {
+  // A program that beeps and shows boxes for as long as it runs keeps a record of bounded size.
+  for (UINT i = 0; i < 5000; ++i) MessageBeep(i);
+  const auto& events = testing::UserEvents();
+  EXPECT_GE(events.size(), 1024u);
+  EXPECT_LE(events.size(), 2048u);
+  // In order, the newest last.
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].style, 5000 - events.size() + i) << i;
+  }
+  EXPECT_EQ(MessageBox(nullptr, "after", "caption", MB_OK), IDOK);
+  EXPECT_EQ(testing::UserEvents().back().text, "after");
+  EXPECT_EQ(testing::UserEvents().back().answer, IDOK);
+}
+
+TEST_F(MessageBoxTest, ABoxWhoseRecordWasLetGoWhileItWasUpChangesNoOtherRecord) {
+  // While the box waits, so many beeps that its own entry is let go.
+  SetModalIdleHandler([](HWND box) {
+    for (UINT i = 1; i <= 5000; ++i) MessageBeep(i);
+    SendMessage(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OK), IDOK);
+  ResetModalIdleHandler();
+  for (const auto& event : testing::UserEvents()) {
+    EXPECT_EQ(event.kind, UserEventKind::Beep);
+    EXPECT_EQ(event.answer, 0);
+  }
+  // Nor does one answered after the record was emptied.
+  SetModalIdleHandler([](HWND box) {
+    testing::ClearUserEvents();
+    MessageBeep(7);
+    SendMessage(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OK), IDOK);
+  ResetModalIdleHandler();
+  ASSERT_EQ(testing::UserEvents().size(), 1u);
+  EXPECT_EQ(testing::UserEvents()[0].kind, UserEventKind::Beep);
+  EXPECT_EQ(testing::UserEvents()[0].answer, 0);
+}
+
 struct ScriptCase {
   const char* name;
   UINT style;

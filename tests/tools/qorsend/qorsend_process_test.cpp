@@ -334,6 +334,8 @@ TEST_F(QorsendTest, StartLaunchesTarvolkWhenNoneAnswers) {
 
 TEST_F(QorsendTest, StartedTarvolkRunsDetachedFromTheCallersTerminalAndOutputs) {
   ::setenv("QORWIN_TARVOLK", QORSEND_TEST_PROGRAM_PATH, 1);
+  // The channel directory a program that ran before has made.
+  ASSERT_EQ(::mkdir((directory_ + "/run").c_str(), 0700), 0);
   EXPECT_EQ(Run({"--start", "close"}).exitCode, 0);
   std::istringstream log(ReadFile(LogPath()));
   std::string first;
@@ -342,6 +344,18 @@ TEST_F(QorsendTest, StartedTarvolkRunsDetachedFromTheCallersTerminalAndOutputs) 
   const std::string logFile = directory_ + "/run/tarvolk.log";
   EXPECT_EQ(first, "pid " + std::to_string(pid) + " session " + std::to_string(pid) +
                        " stdin /dev/null stdout " + logFile + " stderr " + logFile);
+}
+
+TEST_F(QorsendTest, WithoutAChannelDirectoryYetTheStartedProgramWritesNowhere) {
+  ::setenv("QORWIN_TARVOLK", QORSEND_TEST_PROGRAM_PATH, 1);
+  // qorsend makes no channel directory to put the log in; the program makes its own.
+  EXPECT_EQ(Run({"--start", "close"}).exitCode, 0);
+  std::istringstream log(ReadFile(LogPath()));
+  std::string first;
+  std::getline(log, first);
+  const pid_t pid = LoggedPids().at(0);
+  EXPECT_EQ(first, "pid " + std::to_string(pid) + " session " + std::to_string(pid) +
+                       " stdin /dev/null stdout /dev/null stderr /dev/null");
 }
 
 struct StartFailureCase {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <latch>
 #include <memory>
@@ -155,6 +156,18 @@ TEST_F(ChannelServerTest, RefusesADirectoryTooLongForSocketAddresses) {
   EXPECT_FALSE(server.Started());
   EXPECT_NE(server.Error().find("longer than a socket address"), std::string::npos)
       << server.Error();
+  // Known before anything was made.
+  EXPECT_FALSE(std::filesystem::exists(deep));
+}
+
+TEST_F(ChannelServerTest, ASenderFindsNoProgramWhereThereIsNoDirectoryAndMakesNone) {
+  int32_t result = 0;
+  std::string failure;
+  EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 2001, "A B", &result, 1000, &failure),
+            ChannelStatus::NoProgram) << failure;
+  std::string found;
+  EXPECT_EQ(FindProgramWithWindow("Tarvolk", &found), ChannelStatus::NoProgram);
+  EXPECT_FALSE(std::filesystem::exists(RuntimeDirectory()));
 }
 
 TEST_F(ChannelServerTest, SlowClientDoesNotHoldUpOthers) {
@@ -397,6 +410,246 @@ TEST_F(ChannelServerTest, ConnectionIsNotReadAgainWhileItsRequestRuns) {
     EXPECT_EQ(reply->result, expected);
   }
   EXPECT_EQ(program.DepthOf(3), 1);
+}
+
+// Waits, looking every 10 ms, until `done` holds; false after 30 s.
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 3000; ++round) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+constexpr int kTurnDeadlineMs = 300;
+
+// A program whose message kOpenBox opens a box that waits for a person: its handler runs the
+// loop, as a modal box does, until the test closes that box. Boxes are closed in the order they
+// were opened; every other message is answered at once.
+class BoxProgram {
+ public:
+  static constexpr uint16_t kOpenBox = 7;
+
+  explicit BoxProgram(ServerThread* server) : server_(server) {}
+
+  MessageHandler Handler() {
+    return [this](std::string_view, uint16_t message, uint16_t, std::string_view) -> Reply {
+      if (message != kOpenBox) return Reply{ReplyStatus::Ok, message};
+      const int serial = ++opened_;
+      const int open = ++open_;
+      if (open > mostOpen_) mostOpen_ = open;
+      while (closed_ < serial) server_->Loop().RunOnce(10);
+      --open_;
+      return Reply{ReplyStatus::Ok, serial};
+    };
+  }
+
+  static bool OpensBox(uint16_t message, uint16_t) { return message == kOpenBox; }
+
+  int Opened() const { return opened_; }
+  int MostOpenAtOnce() const { return mostOpen_; }
+  void CloseOne() { ++closed_; }
+
+ private:
+  ServerThread* server_;
+  std::atomic<int> opened_{0};
+  std::atomic<int> open_{0};
+  std::atomic<int> mostOpen_{0};
+  std::atomic<int> closed_{0};
+};
+
+TEST_F(ChannelServerTest, RequestsThatOpenABoxForAPersonAreServedOneAtATime) {
+  ServerThread server;
+  BoxProgram program(&server);
+  server.Start(program.Handler(), nullptr, ServerLimits{.idleDeadlineMs = kTurnDeadlineMs},
+               BoxProgram::OpensBox);
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  std::vector<std::unique_ptr<RawConnection>> peers;
+  for (int i = 0; i < 3; ++i) {
+    peers.push_back(std::make_unique<RawConnection>(server.SocketPath()));
+    ASSERT_TRUE(peers.back()->Send(RequestFrame(BoxProgram::kOpenBox, 0, "")));
+    if (i == 0) {
+      ASSERT_TRUE(WaitUntil([&] { return program.Opened() == 1; }));
+    }
+  }
+  // Well past the idle deadline, the other two are neither answered nor let go, and no second
+  // box opens; every other request is served meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTurnDeadlineMs));
+  EXPECT_EQ(program.Opened(), 1);
+  EXPECT_FALSE(peers[1]->Readable(0));
+  EXPECT_FALSE(peers[2]->Readable(0));
+  int32_t result = 0;
+  EXPECT_EQ(SendToWindow("Tarvolk", 3, 0, "", &result, 10000), ChannelStatus::Ok);
+  EXPECT_EQ(result, 3);
+
+  // Each box closed lets the next request open its own.
+  for (int box = 1; box <= 3; ++box) {
+    program.CloseOne();
+    const std::optional<Reply> reply = peers[static_cast<size_t>(box - 1)]->ReadReply();
+    ASSERT_TRUE(reply.has_value()) << box;
+    EXPECT_EQ(reply->status, ReplyStatus::Ok);
+    EXPECT_EQ(reply->result, box);
+    if (box < 3) {
+      EXPECT_TRUE(WaitUntil([&] { return program.Opened() == box + 1; }));
+    }
+  }
+  EXPECT_EQ(program.MostOpenAtOnce(), 1);
+}
+
+TEST_F(ChannelServerTest, ARequestForAPersonWhosePeerLeftWhileItWaitedOpensNoBox) {
+  ServerThread server;
+  BoxProgram program(&server);
+  server.Start(program.Handler(), nullptr, ServerLimits{}, BoxProgram::OpensBox);
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  RawConnection first(server.SocketPath());
+  ASSERT_TRUE(first.Send(RequestFrame(BoxProgram::kOpenBox, 0, "")));
+  ASSERT_TRUE(WaitUntil([&] { return program.Opened() == 1; }));
+  RawConnection departing(server.SocketPath());
+  ASSERT_TRUE(departing.Send(RequestFrame(BoxProgram::kOpenBox, 0, "")));
+  RawConnection staying(server.SocketPath());
+  ASSERT_TRUE(staying.Send(RequestFrame(BoxProgram::kOpenBox, 0, "")));
+  EXPECT_FALSE(staying.Readable(200));
+  departing.Close();
+
+  // The box of the peer that left is never opened; the next one's is.
+  program.CloseOne();
+  ASSERT_TRUE(first.ReadReply().has_value());
+  ASSERT_TRUE(WaitUntil([&] { return program.Opened() == 2; }));
+  program.CloseOne();
+  const std::optional<Reply> reply = staying.ReadReply();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->result, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(program.Opened(), 2);
+}
+
+// A program whose message 1 runs the loop until the test lets every handler go; it notes how
+// deeply its handlers ran one inside another.
+class DeepProgram {
+ public:
+  explicit DeepProgram(ServerThread* server) : server_(server) {}
+
+  MessageHandler Handler() {
+    return [this](std::string_view, uint16_t message, uint16_t, std::string_view) -> Reply {
+      ++entered_;
+      const int depth = ++depth_;
+      if (depth > deepest_) deepest_ = depth;
+      if (message == 1) {
+        while (!released_) server_->Loop().RunOnce(10);
+      }
+      --depth_;
+      return Reply{ReplyStatus::Ok, depth};
+    };
+  }
+
+  int Entered() const { return entered_; }
+  int Depth() const { return depth_; }
+  int Deepest() const { return deepest_; }
+  void Release() { released_ = true; }
+
+ private:
+  ServerThread* server_;
+  std::atomic<int> entered_{0};
+  std::atomic<int> depth_{0};
+  std::atomic<int> deepest_{0};
+  std::atomic<bool> released_{false};
+};
+
+TEST_F(ChannelServerTest, BeyondTheNestingLimitARequestWaitsItsTurn) {
+  constexpr size_t kLimit = 3;
+  ServerThread server;
+  DeepProgram program(&server);
+  server.Start(program.Handler(), nullptr,
+               ServerLimits{.idleDeadlineMs = kTurnDeadlineMs, .maxNesting = kLimit});
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  std::vector<std::unique_ptr<RawConnection>> peers;
+  for (int i = 0; i < 5; ++i) {
+    peers.push_back(std::make_unique<RawConnection>(server.SocketPath()));
+    ASSERT_TRUE(peers.back()->Send(RequestFrame(1, 0, "")));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return program.Depth() == static_cast<int>(kLimit); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTurnDeadlineMs));
+  EXPECT_EQ(program.Entered(), static_cast<int>(kLimit));
+  int unanswered = 0;
+  for (auto& peer : peers) unanswered += peer->Readable(0) ? 0 : 1;
+  EXPECT_EQ(unanswered, 5);
+  // Asking for a window runs nothing of the program's, and is answered all the same.
+  std::string found;
+  EXPECT_EQ(FindProgramWithWindow("Tarvolk", &found, 10000), ChannelStatus::Ok);
+
+  program.Release();
+  for (auto& peer : peers) {
+    const std::optional<Reply> reply = peer->ReadReply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, ReplyStatus::Ok);
+    EXPECT_LE(reply->result, static_cast<int32_t>(kLimit));
+  }
+  EXPECT_EQ(program.Entered(), 5);
+  EXPECT_EQ(program.Deepest(), static_cast<int>(kLimit));
+}
+
+TEST_F(ChannelServerTest, ARequestThatWouldWaitBeyondTheWaitingLimitIsAnsweredBusy) {
+  ServerThread server;
+  DeepProgram program(&server);
+  server.Start(program.Handler(), nullptr, ServerLimits{.maxNesting = 1, .maxWaiting = 2});
+  ASSERT_TRUE(server.Started()) << server.Error();
+
+  std::vector<std::unique_ptr<RawConnection>> peers;
+  for (int i = 0; i < 4; ++i) {
+    peers.push_back(std::make_unique<RawConnection>(server.SocketPath()));
+    ASSERT_TRUE(peers.back()->Send(RequestFrame(1, 0, "")));
+    if (i == 0) {
+      ASSERT_TRUE(WaitUntil([&] { return program.Depth() == 1; }));
+    }
+    if (i > 0 && i < 3) {
+      // Read and kept: no answer comes.
+      EXPECT_FALSE(peers.back()->Readable(200)) << i;
+    }
+  }
+  const std::optional<Reply> refused = peers[3]->ReadReply();
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->status, ReplyStatus::Busy);
+
+  program.Release();
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<Reply> reply = peers[static_cast<size_t>(i)]->ReadReply();
+    ASSERT_TRUE(reply.has_value()) << i;
+    EXPECT_EQ(reply->status, ReplyStatus::Ok) << i;
+  }
+  EXPECT_EQ(program.Entered(), 3);
+}
+
+TEST_F(ChannelServerTest, PeersWhoseRequestsAreStillUnreadDoNotCountAsSilent) {
+  // A running request keeps the program in its loop; many peers then connect and send at once,
+  // more than the connection limit, and all of them are accepted before any is read.
+  constexpr size_t kLimit = 4;
+  ServerThread server;
+  DeepProgram program(&server);
+  server.Start(program.Handler(), nullptr,
+               ServerLimits{.maxConnections = kLimit, .maxNesting = 1});
+  ASSERT_TRUE(server.Started()) << server.Error();
+  RawConnection first(server.SocketPath());
+  ASSERT_TRUE(first.Send(RequestFrame(1, 0, "")));
+  ASSERT_TRUE(WaitUntil([&] { return program.Depth() == 1; }));
+
+  std::vector<std::unique_ptr<RawConnection>> peers;
+  for (size_t i = 0; i < 4 * kLimit; ++i) {
+    peers.push_back(std::make_unique<RawConnection>(server.SocketPath()));
+    ASSERT_TRUE(peers.back()->Send(RequestFrame(1, 0, "")));
+  }
+  // Their requests wait their turn: none is told Busy.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (auto& peer : peers) EXPECT_FALSE(peer->Readable(0));
+
+  program.Release();
+  for (auto& peer : peers) {
+    const std::optional<Reply> reply = peer->ReadReply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, ReplyStatus::Ok);
+  }
 }
 
 TEST_F(ChannelServerTest, StoppingInsideAHandlerStillAnswersIt) {

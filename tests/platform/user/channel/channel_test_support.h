@@ -67,8 +67,9 @@ inline Bytes RequestFrame(uint16_t message, uint16_t wParam, const std::string& 
 class ServerThread {
  public:
   // Starts the server; Started() tells whether it came up. Without `hasWindow`, the program has
-  // a window of class "Tarvolk" only.
-  void Start(MessageHandler onMessage, WindowQuery hasWindow = nullptr, ServerLimits limits = {}) {
+  // a window of class "Tarvolk" only; without `opensBox`, no request opens a box for a person.
+  void Start(MessageHandler onMessage, WindowQuery hasWindow = nullptr, ServerLimits limits = {},
+             PersonRequestQuery opensBox = nullptr) {
     if (!hasWindow) hasWindow = [](std::string_view name) { return name == "Tarvolk"; };
     int wake[2];
     ASSERT_EQ(::pipe2(wake, O_CLOEXEC), 0);
@@ -77,8 +78,9 @@ class ServerThread {
     std::promise<void> started;
     std::future<void> ready = started.get_future();
     thread_ = std::thread([this, &started, onMessage = std::move(onMessage),
-                           hasWindow = std::move(hasWindow), limits]() mutable {
-      Run(std::move(onMessage), std::move(hasWindow), limits, &started);
+                           hasWindow = std::move(hasWindow), limits,
+                           opensBox = std::move(opensBox)]() mutable {
+      Run(std::move(onMessage), std::move(hasWindow), limits, std::move(opensBox), &started);
     });
     ready.wait();
   }
@@ -99,8 +101,9 @@ class ServerThread {
 
  private:
   void Run(MessageHandler onMessage, WindowQuery hasWindow, ServerLimits limits,
-           std::promise<void>* started) {
-    ChannelServer server(loop_.Watcher(), std::move(onMessage), std::move(hasWindow), limits);
+           PersonRequestQuery opensBox, std::promise<void>* started) {
+    ChannelServer server(loop_.Watcher(), std::move(onMessage), std::move(hasWindow), limits,
+                         std::move(opensBox));
     server_ = &server;
     started_ = server.Start(&error_);
     socketPath_ = server.SocketPath();
@@ -162,6 +165,12 @@ class RawConnection {
     Reply reply;
     if (DecodeReply(bytes, &reply) != DecodeResult::Complete) return std::nullopt;
     return reply;
+  }
+
+  // Whether the server has answered or hung up within `timeoutMs`, without reading anything.
+  bool Readable(int timeoutMs) {
+    pollfd watched{socket_, POLLIN, 0};
+    return ::poll(&watched, 1, timeoutMs) == 1;
   }
 
   // Whether the server has hung up with nothing more to say (a reset counts: the server may

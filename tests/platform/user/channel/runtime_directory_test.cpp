@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -200,6 +201,104 @@ TEST(RuntimeDirectory, IsCreatedPrivateWhateverTheUmask) {
 
   // A second program finds it as it is.
   EXPECT_TRUE(OpenRuntimeDirectory(&chosen, &error)) << error;
+}
+
+struct SpellingCase {
+  const char* name;
+  const char* path;
+  const char* normalised;  // null: refused
+};
+
+const SpellingCase kSpellingCases[] = {
+    {"Plain", "/a/b", "/a/b"},
+    {"TrailingSlash", "/a/b/", "/a/b"},
+    {"TrailingSlashes", "/a/b///", "/a/b"},
+    {"TrailingDot", "/a/b/.", "/a/b"},
+    {"DotComponents", "/./a/./b/./", "/a/b"},
+    {"RepeatedSlashes", "//a//b", "/a/b"},
+    {"Root", "/", "/"},
+    {"RootSpeltLong", "//./", "/"},
+    {"DotsInANameStay", "/a/.b/b..", "/a/.b/b.."},
+    {"ParentComponent", "/a/../b", nullptr},
+    {"TrailingParent", "/a/b/..", nullptr},
+    {"Relative", "a/b", nullptr},
+    {"Empty", "", nullptr},
+};
+
+class DirectorySpelling : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(DirectorySpelling, IsNormalisedToWhatItNames) {
+  const SpellingCase& test = GetParam();
+  std::string normalised = "unchanged";
+  std::string error;
+  const bool accepted = NormaliseDirectoryPath(test.path, &normalised, &error);
+  if (test.normalised == nullptr) {
+    EXPECT_FALSE(accepted) << normalised;
+    EXPECT_EQ(normalised, "unchanged");
+    EXPECT_FALSE(error.empty());
+    return;
+  }
+  ASSERT_TRUE(accepted) << error;
+  EXPECT_EQ(normalised, test.normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DirectorySpelling, ::testing::ValuesIn(kSpellingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link named so that the system would follow it: with a trailing slash, or "." after it.
+struct LinkSpellingCase {
+  const char* name;
+  const char* suffix;  // after the test's directory
+};
+
+const LinkSpellingCase kLinkSpellingCases[] = {
+    {"Slash", "/link/"},        {"TwoSlashes", "/link//"},   {"Dot", "/link/."},
+    {"DotSlash", "/link/./"},   {"DotBefore", "/./link"},    {"DotsAndSlashes", "//link/./."},
+};
+
+class LinkSpelling : public ::testing::TestWithParam<LinkSpellingCase> {
+ protected:
+  TemporaryDirectory temporary_;
+};
+
+TEST_P(LinkSpelling, IsStillALinkAndRefused) {
+  const std::string target = temporary_.Path() + "/target";
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(target.c_str(), (temporary_.Path() + "/link").c_str()), 0);
+  const std::string spelt = temporary_.Path() + GetParam().suffix;
+  ScopedEnvironment runtimeVariable("QORWIN_RUNTIME_DIR", spelt.c_str());
+
+  std::string chosen = "unchanged";
+  std::string error;
+  EXPECT_FALSE(OpenRuntimeDirectory(&chosen, &error));
+  EXPECT_EQ(chosen, "unchanged");
+  EXPECT_NE(error.find(temporary_.Path() + "/link is a symbolic link"), std::string::npos)
+      << error;
+  EXPECT_EQ(FindRuntimeDirectory(&chosen, &error), RuntimeDirectoryState::kUnusable);
+  EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkSpelling, ::testing::ValuesIn(kLinkSpellingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RuntimeDirectory, SendersFindItWithoutMakingIt) {
+  TemporaryDirectory temporary;
+  const std::string path = temporary.Path() + "/run";
+  ScopedEnvironment runtimeVariable("QORWIN_RUNTIME_DIR", (path + "/").c_str());
+  std::string chosen;
+  std::string error;
+  EXPECT_EQ(FindRuntimeDirectory(&chosen, &error), RuntimeDirectoryState::kMissing);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  bool created = false;
+  ASSERT_TRUE(OpenRuntimeDirectory(&chosen, &error, &created)) << error;
+  EXPECT_TRUE(created);
+  EXPECT_EQ(chosen, path);
+  EXPECT_TRUE(OpenRuntimeDirectory(&chosen, &error, &created)) << error;
+  EXPECT_FALSE(created);
+  EXPECT_EQ(FindRuntimeDirectory(&chosen, &error), RuntimeDirectoryState::kReady) << error;
+  EXPECT_EQ(chosen, path);
 }
 
 TEST(RuntimeDirectory, MissingParentOrRelativePathIsAClearError) {
