@@ -109,6 +109,20 @@ int Rename(const std::string& from, const std::string& to) {
   return errno;
 }
 
+Result<int> OpenUnnamedFile(const std::string& directory, mode_t mode) {
+  return Open(directory, O_TMPFILE | O_RDWR | O_NOCTTY, mode);
+}
+
+int LinkOpenFile(int fd, const std::string& path) {
+  // AT_EMPTY_PATH would need a privilege; the descriptor's /proc name needs none.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (;;) {
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int error = errno;
+    if (error != EINTR) return error;
+  }
+}
+
 Result<std::string> ReadLink(const std::string& path) {
   std::string buffer(PATH_MAX, '\0');
   ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());

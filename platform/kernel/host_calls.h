@@ -58,6 +58,15 @@ int SetModifiedTime(int fd, time_t seconds);
 // rename(2): `to` is replaced in one step.
 int Rename(const std::string& from, const std::string& to);
 
+// open(2) with O_TMPFILE: an unnamed regular file in `directory`, for reading and writing,
+// that disappears when its last descriptor is closed unless LinkOpenFile gives it a name.
+// EOPNOTSUPP (or EISDIR, EINVAL) where the file system or the kernel has no such files.
+Result<int> OpenUnnamedFile(const std::string& directory, mode_t mode);
+
+// linkat(2) of the open file `fd` (through /proc/self/fd) to the new name `path`; EEXIST when
+// that name is taken, as O_EXCL would say.
+int LinkOpenFile(int fd, const std::string& path);
+
 // readlink(2): the text of the symbolic link `path`.
 Result<std::string> ReadLink(const std::string& path);
 

@@ -80,6 +80,41 @@ void ApplyAccess(int fd, const FileAccess& access) {
   host::ChangeModeOf(fd, access.mode & 07777);
 }
 
+// Locks the new file `fd`, then marks it as the temporary file `hostPath`: the lock before the
+// mark, so that a marked file was locked from the moment the mark could be seen. Without a lock
+// the file stays unmarked, and so is never taken for one left behind.
+void LockAndMark(int fd, const std::string& hostPath) {
+  if (host::LockWholeFile(fd, F_WRLCK) != 0) return;
+  host::Result<struct stat> status = host::FileStatus(fd);
+  if (status.ok()) {
+    host::SetAttribute(fd, kMarkName, MarkFor(detail::HostNameOf(hostPath), status.value.st_ino));
+  }
+}
+
+// Makes the new file `hostPath`, locked and marked, into `fd`. Where the file system offers
+// unnamed files, the file is made without a name, locked and marked, and only then given its
+// name: a maker killed at any moment leaves either nothing or a marked file, never an unmarked
+// one that nothing would reclaim. Elsewhere it is created by name and marked just after.
+WORD MakeMarkedFile(const std::string& hostPath, int* fd) {
+  host::Result<int> unnamed = host::OpenUnnamedFile(detail::HostDirectoryOf(hostPath), 0666);
+  if (unnamed.ok()) {
+    LockAndMark(unnamed.value, hostPath);
+    if (int error = host::LinkOpenFile(unnamed.value, hostPath)) {
+      host::Close(unnamed.value);
+      return error == EEXIST ? kDosErrorFileExists : DosErrorFromErrno(error);
+    }
+    *fd = unnamed.value;
+    return 0;
+  }
+  host::Result<int> opened = host::Open(hostPath, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+  if (!opened.ok()) {
+    return opened.error == EEXIST ? kDosErrorFileExists : DosErrorFromErrno(opened.error);
+  }
+  LockAndMark(opened.value, hostPath);
+  *fd = opened.value;
+  return 0;
+}
+
 }  // namespace
 
 int CreateTemporaryFile(LPCSTR dosPath, WORD* error) {
@@ -94,19 +129,10 @@ int CreateTemporaryFile(LPCSTR dosPath, WORD* error) {
     *error = kDosErrorFileExists;
     return -1;
   }
-  host::Result<int> opened = host::Open(hostPath, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-  if (!opened.ok()) {
-    *error = opened.error == EEXIST ? kDosErrorFileExists : DosErrorFromErrno(opened.error);
+  int fd = -1;
+  if (WORD made = MakeMarkedFile(hostPath, &fd)) {
+    *error = made;
     return -1;
-  }
-  const int fd = opened.value;
-  // The lock before the mark: a marked file was locked from the moment the mark could be seen.
-  // Without a lock the file stays unmarked, and so is never taken for one left behind.
-  if (host::LockWholeFile(fd, F_WRLCK) == 0) {
-    host::Result<struct stat> status = host::FileStatus(fd);
-    if (status.ok()) {
-      host::SetAttribute(fd, kMarkName, MarkFor(detail::HostNameOf(hostPath), status.value.st_ino));
-    }
   }
 
   Registry& registry = Held();
