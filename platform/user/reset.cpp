@@ -25,6 +25,7 @@ void ResetUser() {
   ResetModalState();
   ResetBoxRecords();
   ResetMetrics();
+  ResetMonitorAreas();
   ResetProcInstances();
   SetRemoteWindowFinder(nullptr);
 }

@@ -459,6 +459,10 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wndClass);
 // bytes copied, 0 for a dead handle.
 int GetClassName(HWND window, LPSTR buffer, int size);
 
+// The icon of the window's class (WNDCLASS hIcon), which the displays show for it; null when
+// the class has none or the handle is dead.
+HICON GetClassIcon(HWND window);
+
 // The platform's dialog class.
 constexpr const char* kDialogClassName = "#32770";
 
@@ -561,8 +565,9 @@ constexpr int SW_RESTORE = 9;
 // changes; WM_SIZE with SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED and WM_MOVE when the
 // state changes; activation unless the command is SW_SHOWNOACTIVATE, SW_SHOWMINNOACTIVE,
 // SW_SHOWNA or SW_HIDE; SW_MINIMIZE activates another window). A minimized top-level window is
-// its icon: SM_CXICON by SM_CYICON pixels at an icon place along the bottom of the screen,
-// with a client area of the same size. Gives whether the window was visible before.
+// its icon: SM_CXICON by SM_CYICON pixels at an icon place along the bottom of the work area of
+// the monitor it is on (see SetMonitorAreas), with a client area of the same size. Gives
+// whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
@@ -571,7 +576,9 @@ BOOL IsWindowVisible(HWND window);
 
 // Moves and sizes `window` (position relative to the parent's client area for a child, the
 // screen otherwise), sending WM_MOVE and WM_SIZE for what changed; an icon moves as an icon
-// and keeps the new place. FALSE for a dead handle.
+// and keeps the new place. A top-level window that is not maximized is kept within the work
+// area of the monitor it lands on (an icon with the room for its title; a window larger than
+// the work area at its upper-left corner). FALSE for a dead handle.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -586,7 +593,8 @@ inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
 
 // Moves, sizes, reorders, shows or hides `window` as the flags say; `insertAfter` is HWND_TOP,
-// HWND_BOTTOM or the sibling to place it under. FALSE for a dead handle.
+// HWND_BOTTOM or the sibling to place it under. A top-level window is kept within its work
+// area as MoveWindow says. FALSE for a dead handle.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 // The client area, (0, 0) to (width, height). All zero for a dead handle.
@@ -685,8 +693,32 @@ constexpr int kIconTitleMaxWidth = 192;
 // The width of the strip for the title `text` (CP932): 0 for an empty title.
 int IconTitleWidth(LPCSTR text);
 // The strip under the icon of minimized top-level window `window`, screen coordinates; empty
-// when the window is no icon or has no title.
+// when the window is no icon or has no title. A strip that would reach out of the work area of
+// the icon's monitor is moved along under the icon to lie within it, and cut to the work
+// area's width where it is wider: a long title never moves the icon.
 RECT IconTitleRect(HWND window);
+
+// ---------------------------------------------------------------------------------------------
+// Monitors and work areas (a platform extension: the old platform had one screen, all of it
+// the program's). Screen coordinates.
+
+// A monitor of the screen and its work area: the part of it that other programs' panels and
+// docks leave free.
+struct MonitorArea {
+  RECT monitor;
+  RECT work;
+};
+
+// The monitors a display reports, the primary one first. An empty list (the start) stands for
+// one monitor of the whole screen, all of it free; a work area that is empty or reaches out of
+// its monitor counts as the whole monitor. When they change, every visible top-level window
+// that is not maximized and no longer lies within the work area of its monitor is moved in
+// (WM_MOVE), an icon with the room for its title.
+void SetMonitorAreas(std::vector<MonitorArea> areas);
+// The monitors now, the primary one first; never empty.
+std::vector<MonitorArea> GetMonitorAreas();
+// The monitor that `rect` covers most, or, when it covers none, the nearest one.
+MonitorArea MonitorAreaOf(const RECT& rect);
 
 // State of a key at the time of the message last taken from the queue: bit 15 set while down.
 int16_t GetKeyState(int virtualKey);

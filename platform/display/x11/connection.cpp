@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace qorwin::x11 {
 namespace {
@@ -89,7 +91,9 @@ bool OpenConnection() {
   if (Current()) return true;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
+  static unsigned connections = 0;
   Connection connection;
+  connection.serial = ++connections;
   connection.display = display;
   connection.screen = DefaultScreen(display);
   connection.root = RootWindow(display, connection.screen);
@@ -114,6 +118,27 @@ bool OpenConnection() {
   connection.netWmState = XInternAtom(display, "_NET_WM_STATE", False);
   connection.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
   connection.netWmStateSkipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
+  connection.netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
+  connection.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+  connection.netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+  connection.netWmWindowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  connection.netWmWindowTypeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  connection.netWmWindowTypeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+  connection.netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  connection.netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+  int randrErrorBase = 0;
+  int major = 0;
+  int minor = 0;
+  connection.haveRandr = XRRQueryExtension(display, &connection.randrEventBase, &randrErrorBase) &&
+                         XRRQueryVersion(display, &major, &minor) &&
+                         (major > 1 || (major == 1 && minor >= 5));
+  int shapeEventBase = 0;
+  int shapeErrorBase = 0;
+  connection.haveShape = XShapeQueryExtension(display, &shapeEventBase, &shapeErrorBase);
+  // The desktop around the program: panels that change the work area, monitors that come
+  // and go, a notification area that starts later.
+  XSelectInput(display, connection.root, PropertyChangeMask | StructureNotifyMask);
+  if (connection.haveRandr) XRRSelectInput(display, connection.root, RRScreenChangeNotifyMask);
 
   Watch& watch = TheWatch();
   epoll_event event{};
@@ -132,6 +157,23 @@ void CloseConnection() {
   XCloseDisplay(current->display);
   current.reset();
   ClearWakeUp();
+}
+
+Atom NamedAtom(const char* name) {
+  static std::map<std::string, Atom> atoms;
+  static unsigned askedOf = 0;
+  Connection* connection = Live();
+  if (connection == nullptr) return 0;
+  // Atoms belong to the server: a new connection asks again.
+  if (askedOf != connection->serial) {
+    atoms.clear();
+    askedOf = connection->serial;
+  }
+  const auto found = atoms.find(name);
+  if (found != atoms.end()) return found->second;
+  const Atom atom = XInternAtom(connection->display, name, False);
+  atoms[name] = atom;
+  return atom;
 }
 
 Connection* Live() {

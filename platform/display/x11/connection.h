@@ -9,6 +9,7 @@
 namespace qorwin::x11 {
 
 struct Connection {
+  unsigned serial = 0;  // which connection of the process, from 1
   Display* display = nullptr;
   int screen = 0;
   ::Window root = 0;
@@ -29,7 +30,23 @@ struct Connection {
   Atom netWmState = 0;
   Atom netWmStateSkipTaskbar = 0;
   Atom netWmStateSkipPager = 0;
+  Atom netWorkarea = 0;
+  Atom netCurrentDesktop = 0;
+  Atom netWmIcon = 0;
+  Atom netWmWindowType = 0;
+  Atom netWmWindowTypeDialog = 0;
+  Atom netWmWindowTypeNormal = 0;
+  Atom netActiveWindow = 0;
+  Atom netWmPid = 0;
+
+  // The extensions the driver uses where the server has them.
+  bool haveRandr = false;  // monitors (RandR 1.5)
+  int randrEventBase = 0;
+  bool haveShape = false;  // icons without their plate
 };
+
+// The atom `name`, asked of the server once per connection.
+Atom NamedAtom(const char* name);
 
 // Connects to the display that DISPLAY names, once; true when connected (now or before). Fails
 // when the server cannot be reached or offers no TrueColor visual of 15 bits or more.

@@ -2,6 +2,7 @@
 // and the descriptor the program's loops watch.
 
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/monitors.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
 #include "platform/display/x11/x11.h"
@@ -10,11 +11,11 @@
 namespace qorwin::x11 {
 namespace {
 
-// Connects (once) and tells the platform the size of the X screen.
+// Connects (once) and tells the platform the size of the X screen, its monitors and their
+// work areas.
 bool Start() {
   if (!OpenConnection()) return false;
-  const Connection* connection = Live();
-  SetScreenSize(connection->screenWidth, connection->screenHeight);
+  ReadDesktop(*Live());
   return true;
 }
 

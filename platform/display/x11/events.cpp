@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/display/x11/keys.h"
+#include "platform/display/x11/monitors.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
 #include "platform/user/user.h"
@@ -166,6 +167,10 @@ void HandleEvent(XEvent& event) {
     return;
   }
   if (HandleSystemMenuEvent(event)) return;
+  if (const Connection* connection = Live(); connection != nullptr &&
+                                             HandleDesktopEvent(*connection, event)) {
+    return;
+  }
   ShownWindow* shown = FindShownByXWindow(event.xany.window);
   if (shown == nullptr) return;
   const HWND window = shown->window;

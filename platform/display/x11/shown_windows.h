@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/icon_look.h"
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
 
@@ -21,9 +22,9 @@ struct ShownWindow {
 
   ::Window frameWindow = 0;  // made when the window is first shown normally
   ::Window iconWindow = 0;   // made when it is first minimized
-  // What the icon window shows: the icon with the caption under it, and where the icon lies.
+  // What the icon window shows: the icon with the caption under it, and where they lie.
   Surface iconLook;
-  int iconLeft = 0;
+  IconLookPlace iconPlace;
   int iconWindowX = 0;  // the icon window's place on the screen
   int iconWindowY = 0;
 };

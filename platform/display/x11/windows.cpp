@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/display/x11/icon_look.h"
 #include "platform/display/x11/image.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
+#include "platform/display/x11/window_identity.h"
 #include "platform/display/x11/x11.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -71,6 +73,13 @@ void SetPlacementHints(const Connection& connection, ::Window xWindow, int x, in
   XSetWMNormalHints(connection.display, xWindow, &hints);
 }
 
+// The X window that shows the owner of top-level window `window` now, 0 when it has none.
+::Window OwnerXWindow(HWND window) {
+  const ShownWindow* owner = FindShown(GetParent(window));
+  if (owner == nullptr) return 0;
+  return owner->minimized ? owner->iconWindow : owner->frameWindow;
+}
+
 ::Window MakeXWindow(const Connection& connection, const ShownWindow& shown, int x, int y,
                      int width, int height) {
   Display* display = connection.display;
@@ -95,10 +104,7 @@ void SetPlacementHints(const Connection& connection, ::Window xWindow, int x, in
   wmHints.input = True;
   wmHints.initial_state = NormalState;
   XSetWMHints(display, xWindow, &wmHints);
-  char className[64] = {};
-  GetClassName(shown.window, className, sizeof className);
-  XClassHint classHint{className, className};
-  XSetClassHint(display, xWindow, &classHint);
+  SetWindowIdentity(connection, xWindow, shown.window, OwnerXWindow(shown.window));
   SetPlacementHints(connection, xWindow, x, y, width, height);
   SetTitle(connection, xWindow, shown.caption);
   return xWindow;
@@ -109,10 +115,52 @@ int Height(const RECT& rect) { return std::max(rect.bottom - rect.top, 1); }
 
 void ComposeIcon(ShownWindow& shown) {
   Surface empty;
+  shown.iconPlace = PlaceIconLook(shown.frame, IconTitleRect(shown.window));
   ComposeIconLook(shown.surface != nullptr ? *shown.surface : empty, shown.caption,
-                  &shown.iconLook, &shown.iconLeft);
-  shown.iconWindowX = shown.frame.left - shown.iconLeft;
-  shown.iconWindowY = shown.frame.top;
+                  shown.iconPlace, &shown.iconLook);
+  shown.iconWindowX = shown.iconPlace.origin.x;
+  shown.iconWindowY = shown.iconPlace.origin.y;
+}
+
+// The icon window takes only the icon's drawn pixels and the caption strip: the desktop
+// shows through the rest of the rectangle around them (where the server can cut windows to
+// shape).
+void ShapeIcon(const Connection& connection, const ShownWindow& shown) {
+  if (!connection.haveShape || shown.iconWindow == 0) return;
+  std::vector<XRectangle> parts;
+  const RECT& icon = shown.iconPlace.icon;
+  const int width = icon.right - icon.left;
+  const int height = icon.bottom - icon.top;
+  Surface image;
+  std::vector<uint8_t> opaque;
+  const HICON classIcon = GetClassIcon(shown.window);
+  if (classIcon != nullptr && GetIconImage(classIcon, &image, &opaque) && image.width == width &&
+      image.height == height && opaque.size() == static_cast<size_t>(width * height)) {
+    // Each row's runs of drawn pixels.
+    for (int y = 0; y < height; ++y) {
+      int x = 0;
+      while (x < width) {
+        while (x < width && opaque[static_cast<size_t>(y * width + x)] == 0) ++x;
+        const int start = x;
+        while (x < width && opaque[static_cast<size_t>(y * width + x)] != 0) ++x;
+        if (x > start) {
+          parts.push_back(XRectangle{static_cast<short>(icon.left + start), static_cast<short>(y),
+                                     static_cast<unsigned short>(x - start), 1});
+        }
+      }
+    }
+  } else {
+    parts.push_back(XRectangle{icon.left, icon.top, static_cast<unsigned short>(width),
+                               static_cast<unsigned short>(height)});
+  }
+  const RECT& strip = shown.iconPlace.strip;
+  if (strip.right > strip.left && strip.bottom > strip.top) {
+    parts.push_back(XRectangle{strip.left, strip.top,
+                               static_cast<unsigned short>(strip.right - strip.left),
+                               static_cast<unsigned short>(strip.bottom - strip.top)});
+  }
+  XShapeCombineRectangles(connection.display, shown.iconWindow, ShapeBounding, 0, 0, parts.data(),
+                          static_cast<int>(parts.size()), ShapeSet, Unsorted);
 }
 
 void ShowNormal(const Connection& connection, ShownWindow& shown) {
@@ -157,6 +205,7 @@ void ShowIcon(const Connection& connection, ShownWindow& shown) {
     XMoveResizeWindow(display, shown.iconWindow, shown.iconWindowX, shown.iconWindowY,
                       static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
+  ShapeIcon(connection, shown);
   KeepOffTheTaskbar(connection, shown.iconWindow);
   XMapWindow(display, shown.iconWindow);
   RedrawIcon(shown, WholeOf(shown.iconLook));
