@@ -51,6 +51,15 @@ struct DisplayDriver {
   // for an answer; `kind` is a short word such as "messagebox" or "dialog".
   void (*modalShown)(HWND window, const Surface& surface, const char* kind);
 
+  // The person asked for the window's system menu (Alt+Space, a click on the system-menu box):
+  // the display shows it next to `anchor` (screen pixels: the icon and its title, or the
+  // system-menu box of the caption) for the person to choose from.
+  void (*systemMenuRequested)(HWND window, RECT anchor);
+  // The person asked for the window (its system menu's Switch To, a second start of the
+  // program): the display shows it again where a window manager hid it, brings it in front of
+  // other programs' windows and gives it the keyboard.
+  void (*raiseRequested)(HWND window);
+
   // Sounds the beep `type` (MessageBeep's argument).
   void (*beep)(UINT type);
 

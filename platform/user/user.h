@@ -838,8 +838,14 @@ DWORD GetQueueStatus(UINT flags);
 //   WM_SYSCOMMAND  SC_CLOSE sends WM_CLOSE; SC_MINIMIZE minimizes (an icon refuses it);
 //                  SC_MAXIMIZE and SC_RESTORE of an iconic window send WM_QUERYOPEN first and
 //                  leave it iconic on 0; SC_RESTORE of a maximized window restores it;
-//                  SC_MOVE and SC_SIZE do nothing here (the display moves windows by input);
-//                  other commands nothing.
+//                  SC_MOVE runs the keyboard move (arrow keys move the window 8 pixels, with
+//                  Ctrl 1 pixel; Enter or a click keeps the place, Esc puts it back; with
+//                  nobody at the display only keys already queued count); SC_SIZE does
+//                  nothing here (the display sizes windows by input); SC_KEYMENU with ' '
+//                  (Alt+Space) and SC_MOUSEMENU ask the display to show the system menu;
+//                  SC_TASKLIST (Switch To) asks the display to bring the window forward, shown
+//                  again where a window manager hid it, and activates it; other commands
+//                  nothing.
 //   WM_CLOSE       DestroyWindow.           WM_QUERYOPEN, WM_QUERYENDSESSION  TRUE.
 //   WM_ERASEBKGND  fills with the class brush (nothing without one); TRUE when it filled.
 //   WM_GETMINMAXINFO  leaves the platform's proposal.
@@ -847,7 +853,8 @@ DWORD GetQueueStatus(UINT flags);
 //   WM_NCHITTEST   HTCAPTION over an icon or a caption, HTSYSMENU, the frame parts, HTCLIENT.
 //   WM_NCLBUTTONDBLCLK  on the caption or an icon: SC_RESTORE when iconic or maximized, else
 //                  SC_MAXIMIZE when the window has a maximize box.
-//   WM_SYSKEYDOWN  Alt+F4 posts SC_CLOSE.
+//   WM_NCLBUTTONDOWN  on the system-menu box: SC_MOUSEMENU.
+//   WM_SYSKEYDOWN  Alt+F4 posts SC_CLOSE.    WM_SYSCHAR  Alt+Space: SC_KEYMENU with ' '.
 //   WM_PAINT       BeginPaint and EndPaint.        WM_ACTIVATE  focus to a non-iconic window.
 //   WM_CTLCOLOR    0: the control uses its own colours.
 //   WM_NCPAINT, WM_NCACTIVATE  the frame and caption.

@@ -242,6 +242,10 @@ void NotifyWindowActivated(const Window& window);
 void NotifySurfaceChanged(const Window& window, const RECT& surfaceArea);
 void NotifyModalShown(const Window& window, const char* kind);
 void NotifyBeep(UINT type);
+// The person asked for the window's system menu, to be shown next to `anchor` (screen).
+void NotifySystemMenuRequested(const Window& window, const RECT& anchor);
+// The person asked for the window to be brought forward.
+void NotifyRaiseRequested(const Window& window);
 // Whether the display has nobody to answer modal windows, so that the policy answers them.
 bool DisplayAnswersByPolicy();
 
@@ -301,6 +305,11 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 // ---------------------------------------------------------------------------------------------
 // Modal loops
+
+// The keyboard move of the system menu's Move: the window follows the arrow keys until Enter
+// or a click keeps its new place, or Esc puts it back where it was. Messages keep flowing
+// meanwhile. With nobody at the display, the keys already queued are all it gets.
+void RunKeyboardMove(HWND window);
 
 enum class ModalKind { Dialog, MessageBox };
 // Runs the modal loop of `modal` until EndDialog or its destruction; gives the result.

@@ -50,6 +50,8 @@ const DisplayDriver& Driver() {
       .windowActivated = WindowActivated,
       .surfaceChanged = SurfaceChanged,
       .modalShown = ModalShown,
+      .systemMenuRequested = SystemMenuRequested,
+      .raiseRequested = RaiseRequested,
       .beep = Beep,
       .connectionFd = ConnectionFd,
       .processEvents = ProcessEvents,

@@ -199,10 +199,14 @@ void HandleEvent(XEvent& event) {
     case MapNotify:
       FocusIfActive(*shown, event.xmap.window);
       break;
+    case UnmapNotify:
+      WindowTakenAway(*shown, event.xunmap.window);
+      break;
     case FocusIn:
       // The keyboard given to the window itself (not while a grab moves it about).
       if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior &&
           event.xfocus.detail != NotifyPointer) {
+        FocusArrived(event.xfocus.window);
         PassFocusOnIfDisabled(*shown);
       }
       break;

@@ -27,6 +27,12 @@ struct ShownWindow {
   IconLookPlace iconPlace;
   int iconWindowX = 0;  // the icon window's place on the screen
   int iconWindowY = 0;
+
+  // A box or dialog: the X window that had the keyboard when it was made (0: none, 1: the
+  // pointer's), to have it back when the box goes; and whether it took the keyboard.
+  bool modalKind = false;
+  ::Window focusBefore = 0;
+  bool tookFocus = false;
 };
 
 std::map<HWND, ShownWindow>& ShownWindows();
@@ -60,6 +66,14 @@ void FocusIfActive(const ShownWindow& shown, ::Window mapped);
 void PassFocusOnIfDisabled(const ShownWindow& shown);
 void SurfaceChanged(HWND window, const Surface& surface, RECT area);
 void ModalShown(HWND window, const Surface& surface, const char* kind);
+void SystemMenuRequested(HWND window, RECT anchor);
+void RaiseRequested(HWND window);
+// The keyboard came to `xWindow` (a FocusIn of the window itself): a request for it is done.
+void FocusArrived(::Window xWindow);
+// A window manager took away (unmapped) `xWindow`, an X window of `shown`: when it is the one
+// that shows the window now, it is shown again, since the program's windows are where the
+// program says (an icon is its only face).
+void WindowTakenAway(ShownWindow& shown, ::Window xWindow);
 // Handles every event the connection has delivered.
 void ProcessEvents();
 // Forgets the presses and drags under way, as a new connection begins.

@@ -86,7 +86,7 @@ void HandleKey(const XKeyEvent& key) {
 
 }  // namespace
 
-void OpenSystemMenu(HWND window, const XRectangle& anchor) {
+void OpenSystemMenu(HWND window, const XRectangle& anchor, MenuSide side) {
   CloseSystemMenu();
   Connection* connection = Live();
   if (connection == nullptr) return;
@@ -99,9 +99,17 @@ void OpenSystemMenu(HWND window, const XRectangle& anchor) {
   if (opened.layout.entries.empty()) return;
   const int width = opened.layout.width;
   const int height = opened.layout.height;
-  int x = std::clamp<int>(anchor.x, 0, std::max(0, connection->screenWidth - width));
-  int y = anchor.y - height;
-  if (y < 0) y = anchor.y + anchor.height;
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  int x = std::clamp<int>(anchor.x, 0, std::max(0, screenWidth - width));
+  const int above = anchor.y - height;
+  const int below = anchor.y + anchor.height;
+  int y = 0;
+  if (side == MenuSide::Upward) {
+    y = above >= 0 ? above : below;
+  } else {
+    y = below + height <= screenHeight ? below : std::max(0, above);
+  }
 
   Display* display = connection->display;
   XSetWindowAttributes attributes{};

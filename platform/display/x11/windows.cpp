@@ -228,6 +228,72 @@ void Show(ShownWindow& shown) {
   }
 }
 
+// The X window the driver last asked to have the keyboard and has not yet got it (0: none).
+::Window& FocusWanted() {
+  static ::Window wanted = 0;
+  return wanted;
+}
+
+// While a box that took the keyboard goes: the window the keyboard went back to (null: another
+// program's window, or none), which alone may take it on being activated.
+struct FocusReturnState {
+  bool active = false;
+  HWND modal = nullptr;
+  HWND keeper = nullptr;
+};
+FocusReturnState& FocusReturn() {
+  static FocusReturnState state;
+  return state;
+}
+
+// The X window of one of the program's windows that shows it now, or null.
+ShownWindow* ShowingByXWindow(::Window xWindow) {
+  for (auto& [window, shown] : ShownWindows()) {
+    if (!shown.visible) continue;
+    const ::Window showing = shown.minimized ? shown.iconWindow : shown.frameWindow;
+    if (showing != 0 && showing == xWindow) return &shown;
+  }
+  return nullptr;
+}
+
+// The box `modal` goes: the keyboard goes back to the window that had it when the box was
+// made, when that window is still there (another program's, or one of the program's that
+// still shows); else to nobody in particular.
+void ReturnFocus(ShownWindow& modal) {
+  modal.tookFocus = false;
+  Connection* connection = Live();
+  if (connection == nullptr) return;
+  Display* display = connection->display;
+  FocusReturnState returned;
+  returned.active = true;
+  returned.modal = modal.window;
+  ::Window target = modal.focusBefore;
+  if (target == modal.frameWindow) target = 0;
+  ShownWindow* own = target > PointerRoot ? ShowingByXWindow(target) : nullptr;
+  if (own != nullptr) {
+    if (own->window == modal.window) own = nullptr;
+  }
+  const bool ours = FindShownByXWindow(target) != nullptr;
+  if (own != nullptr) {
+    returned.keeper = own->window;
+  } else if (ours) {
+    // One of the program's windows that no longer shows: the activation that follows decides.
+    return;
+  } else if (target > PointerRoot) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, target, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+      target = PointerRoot;
+    }
+  } else {
+    target = PointerRoot;
+  }
+  FocusReturn() = returned;
+  FocusWanted() = 0;
+  XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
+  FlushRequests();
+}
+
 }  // namespace
 
 std::map<HWND, ShownWindow>& ShownWindows() {
@@ -276,6 +342,17 @@ void WindowCreated(HWND window, const Surface* surface, LPCSTR caption) {
   shown.window = window;
   shown.surface = surface;
   shown.caption = caption != nullptr ? caption : "";
+  // A box or dialog takes the keyboard when it comes up, and gives it back when it goes: where
+  // it was is noted now, before a window manager can give the new window the keyboard.
+  char className[64] = {};
+  GetClassName(window, className, sizeof className);
+  if (std::string(className) == kDialogClassName) {
+    shown.modalKind = true;
+    if (Connection* connection = Live()) {
+      int revert = 0;
+      XGetInputFocus(connection->display, &shown.focusBefore, &revert);
+    }
+  }
   ShownWindows()[window] = std::move(shown);
 }
 
@@ -283,6 +360,8 @@ void WindowDestroyed(HWND window) {
   if (SystemMenuOwner() == window) CloseSystemMenu();
   ShownWindow* shown = FindShown(window);
   if (shown == nullptr) return;
+  if (shown->tookFocus) ReturnFocus(*shown);
+  if (FocusReturn().active && FocusReturn().modal == window) FocusReturn() = FocusReturnState{};
   if (Connection* connection = Live()) {
     if (shown->frameWindow != 0) XDestroyWindow(connection->display, shown->frameWindow);
     if (shown->iconWindow != 0) XDestroyWindow(connection->display, shown->iconWindow);
@@ -299,6 +378,8 @@ void WindowStateChanged(HWND window, bool visible, bool minimized, RECT frame) {
   shown->minimized = minimized;
   shown->frame = frame;
   Show(*shown);
+  // A box that goes gives the keyboard back before its owner is made active again.
+  if (!visible && shown->tookFocus) ReturnFocus(*shown);
   FlushRequests();
 }
 
@@ -319,11 +400,15 @@ void WindowActivated(HWND window) {
   ShownWindow* shown = FindShown(window);
   Connection* connection = Live();
   if (shown == nullptr || connection == nullptr || !shown->visible) return;
+  // While a box goes, the keyboard has gone back where it was before the box: the owner that
+  // becomes active again does not take it (the program keeps no keyboard it was not given).
+  if (FocusReturn().active && FocusReturn().keeper != window) return;
   const ::Window xWindow = shown->minimized ? shown->iconWindow : shown->frameWindow;
   if (xWindow == 0) return;
   // The active window has the keyboard, also when a box or dialog over it has gone and the
   // server would give the keys to whatever lies under the pointer. A window a window manager
   // has not mapped yet refuses (ignored); it takes the focus when it comes up.
+  FocusWanted() = xWindow;
   XSetInputFocus(connection->display, xWindow, RevertToParent, CurrentTime);
   FlushRequests();
 }
@@ -331,7 +416,57 @@ void WindowActivated(HWND window) {
 void FocusIfActive(const ShownWindow& shown, ::Window mapped) {
   if (GetActiveWindow() != shown.window) return;
   const ::Window xWindow = shown.minimized ? shown.iconWindow : shown.frameWindow;
-  if (xWindow == mapped) WindowActivated(shown.window);
+  // Only a window that was to have the keyboard takes it when it comes up: an icon that a
+  // window manager took away and the driver shows again does not take it from another program.
+  if (xWindow == mapped && FocusWanted() == mapped) WindowActivated(shown.window);
+}
+
+void FocusArrived(::Window xWindow) {
+  if (FocusWanted() == xWindow) FocusWanted() = 0;
+}
+
+void WindowTakenAway(ShownWindow& shown, ::Window xWindow) {
+  Connection* connection = Live();
+  if (connection == nullptr || !shown.visible) return;
+  const ::Window showing = shown.minimized ? shown.iconWindow : shown.frameWindow;
+  if (showing != xWindow) return;  // the driver's own change of the window's state
+  if (shown.minimized) KeepOffTheTaskbar(*connection, xWindow);
+  XMapWindow(connection->display, xWindow);
+  FlushRequests();
+}
+
+void SystemMenuRequested(HWND window, RECT anchor) {
+  const ShownWindow* shown = FindShown(window);
+  if (shown == nullptr || Live() == nullptr || !shown->visible) return;
+  const XRectangle box{anchor.left, anchor.top,
+                       static_cast<unsigned short>(std::max(anchor.right - anchor.left, 0)),
+                       static_cast<unsigned short>(std::max(anchor.bottom - anchor.top, 0))};
+  OpenSystemMenu(window, box, shown->minimized ? MenuSide::Upward : MenuSide::Downward);
+}
+
+void RaiseRequested(HWND window) {
+  ShownWindow* shown = FindShown(window);
+  Connection* connection = Live();
+  if (shown == nullptr || connection == nullptr || !shown->visible) return;
+  const ::Window xWindow = shown->minimized ? shown->iconWindow : shown->frameWindow;
+  if (xWindow == 0) return;
+  Display* display = connection->display;
+  // Mapped again where a window manager hid it, raised, and the window manager asked to make it
+  // the active window for the person (source 2: the person's own request).
+  if (shown->minimized) KeepOffTheTaskbar(*connection, xWindow);
+  XMapRaised(display, xWindow);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xWindow;
+  event.xclient.message_type = connection->netActiveWindow;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, connection->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  FocusWanted() = xWindow;
+  XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
+  FlushRequests();
 }
 
 void PassFocusOnIfDisabled(const ShownWindow& shown) {
@@ -359,10 +494,15 @@ void ModalShown(HWND window, const Surface& surface, const char* /*kind*/) {
   ShownWindow* shown = FindShown(window);
   Connection* connection = Live();
   if (shown == nullptr || connection == nullptr || shown->frameWindow == 0) return;
+  // An open menu holds the keyboard, which the box needs: it goes first.
+  CloseSystemMenu();
   shown->surface = &surface;
   RedrawFrame(*shown, WholeOf(surface));
   // The box is what the person must answer now: on top, with the keyboard.
   XRaiseWindow(connection->display, shown->frameWindow);
+  FocusReturn() = FocusReturnState{};
+  FocusWanted() = shown->frameWindow;
+  shown->tookFocus = true;
   XSetInputFocus(connection->display, shown->frameWindow, RevertToPointerRoot, CurrentTime);
   FlushRequests();
 }
