@@ -5,6 +5,7 @@
 #include "platform/display/x11/monitors.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
+#include "platform/display/x11/tray_icon.h"
 #include "platform/display/x11/x11.h"
 #include "platform/user/user.h"
 
@@ -16,12 +17,14 @@ namespace {
 bool Start() {
   if (!OpenConnection()) return false;
   ReadDesktop(*Live());
+  WatchTray(*Live());
   return true;
 }
 
 void Stop() {
   CloseSystemMenu();
   CloseConnection();
+  ForgetTray();
   ForgetXWindows();
   ForgetPointer();
 }
@@ -62,6 +65,13 @@ const DisplayDriver& Driver() {
 namespace testing {
 
 unsigned long SystemMenuXWindow() { return SystemMenuWindow(); }
+
+HWND MenuOwner() { return SystemMenuOwner(); }
+
+unsigned long TrayXWindow(HWND window) {
+  const ShownWindow* shown = FindShown(window);
+  return shown != nullptr ? shown->trayWindow : 0;
+}
 
 bool SystemMenuItemBox(int position, int* x, int* y, int* width, int* height) {
   const MenuLayout* layout = SystemMenuLayout();

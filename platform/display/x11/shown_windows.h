@@ -28,6 +28,11 @@ struct ShownWindow {
   int iconWindowX = 0;  // the icon window's place on the screen
   int iconWindowY = 0;
 
+  // The small copy of the icon docked in a panel's notification area, and its size there.
+  ::Window trayWindow = 0;
+  int trayWidth = 0;
+  int trayHeight = 0;
+
   // A box or dialog: the X window that had the keyboard when it was made (0: none, 1: the
   // pointer's), to have it back when the box goes; and whether it took the keyboard.
   bool modalKind = false;
@@ -37,7 +42,7 @@ struct ShownWindow {
 
 std::map<HWND, ShownWindow>& ShownWindows();
 ShownWindow* FindShown(HWND window);
-// The record whose frame or icon window is `xWindow`, or null.
+// The record whose frame, icon or docked tray window is `xWindow`, or null.
 ShownWindow* FindShownByXWindow(::Window xWindow);
 
 // Shows `area` (surface coordinates) of the window's surface on its frame window.

@@ -9,6 +9,7 @@
 #include "platform/display/x11/image.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
+#include "platform/display/x11/tray_icon.h"
 #include "platform/display/x11/window_identity.h"
 #include "platform/display/x11/x11.h"
 #include "platform/kernel/kernel.h"
@@ -310,7 +311,10 @@ ShownWindow* FindShown(HWND window) {
 ShownWindow* FindShownByXWindow(::Window xWindow) {
   if (xWindow == 0) return nullptr;
   for (auto& [window, shown] : ShownWindows()) {
-    if (shown.frameWindow == xWindow || shown.iconWindow == xWindow) return &shown;
+    if (shown.frameWindow == xWindow || shown.iconWindow == xWindow ||
+        shown.trayWindow == xWindow) {
+      return &shown;
+    }
   }
   return nullptr;
 }
@@ -331,6 +335,7 @@ void ForgetXWindows() {
   for (auto& [window, shown] : ShownWindows()) {
     shown.frameWindow = 0;
     shown.iconWindow = 0;
+    shown.trayWindow = 0;
   }
 }
 
@@ -362,6 +367,7 @@ void WindowDestroyed(HWND window) {
   if (shown == nullptr) return;
   if (shown->tookFocus) ReturnFocus(*shown);
   if (FocusReturn().active && FocusReturn().modal == window) FocusReturn() = FocusReturnState{};
+  RemoveTrayIcon(*shown);
   if (Connection* connection = Live()) {
     if (shown->frameWindow != 0) XDestroyWindow(connection->display, shown->frameWindow);
     if (shown->iconWindow != 0) XDestroyWindow(connection->display, shown->iconWindow);
@@ -378,6 +384,7 @@ void WindowStateChanged(HWND window, bool visible, bool minimized, RECT frame) {
   shown->minimized = minimized;
   shown->frame = frame;
   Show(*shown);
+  UpdateTrayIcon(*shown);
   // A box that goes gives the keyboard back before its owner is made active again.
   if (!visible && shown->tookFocus) ReturnFocus(*shown);
   FlushRequests();
@@ -484,6 +491,7 @@ void SurfaceChanged(HWND window, const Surface& surface, RECT area) {
   if (shown->minimized) {
     ComposeIcon(*shown);
     RedrawIcon(*shown, WholeOf(shown->iconLook));
+    RedrawTrayIcon(*shown);
   } else {
     RedrawFrame(*shown, area);
   }
