@@ -16,6 +16,7 @@ constexpr qorwin::WORD kCommandsWithText[] = {tarvolk::IDM_COMPRESS, tarvolk::ID
 int main(int argc, char** argv) {
   qorwin::IgnoreFileSizeLimitSignal();
   if (tarvolk::AnswerInformationOption(argc, argv)) return 0;
+  // A second start brings the running program's icon forward instead of making another.
   return qorwin::RunProgram(tarvolk::ProgramResources(), argc, argv, tarvolk::WinMain,
-                            kCommandsWithText);
+                            kCommandsWithText, tarvolk::kShortName);
 }

@@ -4,6 +4,7 @@
 #include "dialogs/about_dialog.h"
 #include "program/program_fonts.h"
 #include "shell/command.h"
+#include "shell/drop_command.h"
 #include "program/messages.h"
 #include "program/program_state.h"
 #include "shell/startup.h"
@@ -93,6 +94,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* text = reinterpret_cast<LPCSTR>(lParam);
         return RunCommand(window, wParam, text != nullptr ? text : "");
       }
+      return 0;
+    case WM_DROPFILES:
+      // A file dropped on the icon: the command a sender would give for it.
+      DropCommand(window, DropFromWParam(wParam));
       return 0;
     case WM_SYSCOMMAND:
       if (wParam == IDM_EXIT) {

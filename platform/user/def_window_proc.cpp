@@ -70,12 +70,24 @@ LRESULT SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
     case SC_MOUSEMENU:
       if (record->style & WS_SYSMENU) NotifySystemMenuRequested(*record, SystemMenuAnchor(*record));
       return 0;
-    case SC_TASKLIST:
+    case SC_TASKLIST: {
       // Switch To: the desktop's own task list is the list to switch from, so the window itself
-      // comes forward, shown again where a window manager hid it.
+      // comes forward, shown again where a window manager hid it; and when a box or dialog it
+      // owns holds it, that box too, which is then the active one.
       NotifyRaiseRequested(*record);
-      if (IsWindow(window)) SetActiveWindow(window);
+      HWND active = window;
+      for (WORD handle : State().topLevels) {
+        const Window* owned = FindWindowRecord(handle);
+        if (owned != nullptr && owned->owner == record->handle && (owned->style & WS_VISIBLE) &&
+            !(owned->style & WS_DISABLED) && !IsWindowEnabled(window)) {
+          NotifyRaiseRequested(*owned);
+          active = ToHwnd(handle);
+          break;
+        }
+      }
+      if (IsWindow(active)) SetActiveWindow(active);
       return 0;
+    }
     default:
       // SC_SIZE is carried out by the display, which sizes windows as input (an icon is never
       // sized).

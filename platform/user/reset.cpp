@@ -26,6 +26,7 @@ void ResetUser() {
   ResetBoxRecords();
   ResetMetrics();
   ResetMonitorAreas();
+  ResetDrops();
   ResetProcInstances();
   SetRemoteWindowFinder(nullptr);
 }

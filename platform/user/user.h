@@ -803,6 +803,12 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // once the messages queued before it have been taken.
 void PostQuitMessage(int exitCode);
 
+// A close request from outside the program (a termination signal, a display that went away;
+// a platform extension): WM_CLOSE is posted to each of the program's top-level windows that
+// has no owner, or the quit message with 0 when there is none, so that the program closes as
+// its system menu's Close would close it.
+void RequestProgramClose();
+
 // Takes the next message for `window` (null: any) in [first, last] (both 0: any) into `msg`,
 // waiting for one: queued messages in order, then WM_QUIT, then WM_PAINT for a window with an
 // invalid part. While waiting it runs the event sources, whose callbacks may send messages.
@@ -1069,6 +1075,46 @@ void SetModalIdleHandler(ModalIdleHandler handler);
 void ResetModalIdleHandler();
 
 // ---------------------------------------------------------------------------------------------
+// Files dropped on a window from other programs (the old platform's shell extension)
+
+constexpr UINT WM_DROPFILES = 0x0233;         // wParam: the drop's handle (DropFromWParam)
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+
+struct HDROP__;
+using HDROP = HDROP__*;
+
+// The drop handle WM_DROPFILES carries in its 16-bit wParam.
+inline HDROP DropFromWParam(WPARAM wParam) {
+  return reinterpret_cast<HDROP>(static_cast<uintptr_t>(wParam));
+}
+
+// Whether files dropped on `window` (a top-level window) reach it as WM_DROPFILES: sets or
+// clears WS_EX_ACCEPTFILES.
+void DragAcceptFiles(HWND window, BOOL accept);
+
+// `index` 0xFFFF: the number of files dropped. Otherwise the DOS path (CP932) of the file at
+// `index`: copied into `buffer` when it is not null (at most `size` - 1 bytes, never half of a
+// double-byte character, and a zero), and its length given (the bytes copied when `buffer` is
+// given). 0, with an empty `buffer`, for a file that has no DOS path the program could open
+// (it lies on no drive, a name has no Shift-JIS form, the path is longer than OpenFile takes,
+// or the item named no local file), for an index beyond the last and for a handle that is not
+// live. (The DOS path is the platform's choice of drive: the longest root of the drive table
+// that holds the file.)
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+
+// The name of the file at `index` as a message can show it (a platform extension, for a file
+// that DragQueryFile gives no DOS path for): its host name in CP932, each character without a
+// Shift-JIS form as '?', copied as DragQueryFile copies. 0 for an index beyond the last.
+UINT DragQueryFileName(HDROP drop, UINT index, LPSTR buffer, UINT size);
+
+// Where the files were dropped, in the client coordinates of the window that got them; TRUE
+// when that was in the client area.
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+
+// Frees the drop's handle; nothing for a handle that is not live.
+void DragFinish(HDROP drop);
+
+// ---------------------------------------------------------------------------------------------
 // Input, as a display delivers it (and tests simulate it). Positions are screen coordinates.
 // The messages are queued and reach the program through its message loop. Nothing goes to a
 // disabled window.
@@ -1117,6 +1163,15 @@ void ChooseSystemMenuItem(HWND window, UINT id);
 
 // The user dragged `window` by (dx, dy) pixels: it moves there (WM_MOVE).
 void DragWindow(HWND window, int dx, int dy);
+
+// Whether files dropped on `window` now would reach it: it takes dropped files and input.
+bool TakesDroppedFiles(HWND window);
+
+// The user dropped files on `window` at `point`: `hostPaths` are their absolute host paths
+// (UTF-8), an empty text for an item that names no local file. WM_DROPFILES is queued for the
+// window with a new drop handle, which the window frees with DragFinish. False, nothing done,
+// when the window does not take dropped files now (TakesDroppedFiles).
+bool DropFiles(HWND window, POINT point, const std::vector<std::string>& hostPaths);
 
 }  // namespace input
 

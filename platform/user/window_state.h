@@ -355,6 +355,7 @@ void ResetModalState();
 void ResetBoxRecords();
 void ResetMetrics();
 void ResetMonitorAreas();
+void ResetDrops();
 void ResetProcInstances();
 
 }  // namespace qorwin

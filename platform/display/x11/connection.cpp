@@ -44,11 +44,32 @@ std::optional<Connection>& Current() {
   return connection;
 }
 
+// Set when Xlib finds the connection broken (the server ended, the socket failed): from then on
+// the connection is not used, and the driver ends it at its next turn.
+bool& Lost() {
+  static bool lost = false;
+  return lost;
+}
+
+// Xlib's own answer to a broken connection prints a raw line and ends the process; the driver
+// ends the program through its normal close instead (see TakeLostConnection).
+int QuietIOError(Display* /*display*/) {
+  Lost() = true;
+  return 0;
+}
+
+void NoteLostConnection(Display* /*display*/, void* /*unused*/) { Lost() = true; }
+
 // Protocol errors are the server's answer to one request, never a reason to end the program.
 // Giving the focus to a window a window manager has not mapped yet is refused in passing; any
 // other kind is noted once.
 int NoteProtocolError(Display* display, XErrorEvent* error) {
   if (error->request_code == X_SetInputFocus && error->error_code == BadMatch) return 0;
+  // Another program's window, which the keyboard goes back to after a box, may have gone.
+  if ((error->request_code == X_SetInputFocus || error->request_code == X_GetWindowAttributes) &&
+      error->error_code == BadWindow) {
+    return 0;
+  }
   static bool noted[256] = {};
   if (!noted[error->error_code]) {
     noted[error->error_code] = true;
@@ -105,6 +126,9 @@ bool OpenConnection() {
     return false;
   }
   XSetErrorHandler(NoteProtocolError);
+  XSetIOErrorHandler(QuietIOError);
+  XSetIOErrorExitHandler(display, NoteLostConnection, nullptr);
+  Lost() = false;
   // A context for drawables of the chosen depth, which need not be the root window's.
   const Pixmap like = XCreatePixmap(display, connection.root, 1, 1, connection.depth);
   connection.gc = XCreateGC(display, like, 0, nullptr);
@@ -178,7 +202,20 @@ Atom NamedAtom(const char* name) {
 
 Connection* Live() {
   auto& current = Current();
-  return current ? &*current : nullptr;
+  return current && !Lost() ? &*current : nullptr;
+}
+
+bool TakeLostConnection(std::string* displayName) {
+  auto& current = Current();
+  if (!current || !Lost()) return false;
+  *displayName = DisplayString(current->display);
+  epoll_ctl(TheWatch().epoll, EPOLL_CTL_DEL, ConnectionNumber(current->display), nullptr);
+  // A broken display is closed without a word to the server (Xlib sends nothing more on it).
+  XCloseDisplay(current->display);
+  current.reset();
+  Lost() = false;
+  ClearWakeUp();
+  return true;
 }
 
 int WatchedFd() { return TheWatch().epoll; }

@@ -4,6 +4,8 @@
 
 #include "platform/display/x11/xlib.h"
 
+#include <string>
+
 #include "platform/display/x11/pixel_layout.h"
 
 namespace qorwin::x11 {
@@ -55,8 +57,12 @@ bool OpenConnection();
 // Closes the connection (the server destroys every window of it). Nothing when closed.
 void CloseConnection();
 
-// The live connection, or null while there is none.
+// The live connection, or null while there is none (also once Xlib has found it broken).
 Connection* Live();
+
+// When Xlib has found the connection broken: closes it, gives the display's name in
+// `displayName` and true; false otherwise. Called where the driver may end it, between events.
+bool TakeLostConnection(std::string* displayName);
 
 // A descriptor that is readable whenever the connection has something to handle: the X
 // server's socket and a wake-up for events that Xlib has already read into its queue. It

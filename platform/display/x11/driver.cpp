@@ -40,6 +40,16 @@ int ConnectionFd() { return WatchedFd(); }
 
 }  // namespace
 
+void EndIfDisplayLost() {
+  std::string name;
+  if (!TakeLostConnection(&name)) return;
+  CloseSystemMenu();
+  ForgetTray();
+  ForgetXWindows();
+  ForgetPointer();
+  DisplayWentAway(name.c_str());
+}
+
 const DisplayDriver& Driver() {
   static const DisplayDriver driver{
       .name = "x11",

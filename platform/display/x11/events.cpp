@@ -320,6 +320,7 @@ void ProcessEvents() {
     HandleEvent(event);
   }
   FlushRequests();
+  EndIfDisplayLost();
 }
 
 }  // namespace qorwin::x11

@@ -81,6 +81,9 @@ void FocusArrived(::Window xWindow);
 void WindowTakenAway(ShownWindow& shown, ::Window xWindow);
 // Handles every event the connection has delivered.
 void ProcessEvents();
+// When the connection has broken: forgets everything shown on it and tells the platform that
+// the display went away (which closes the program).
+void EndIfDisplayLost();
 // Forgets the presses and drags under way, as a new connection begins.
 void ForgetPointer();
 
