@@ -2,6 +2,7 @@
 // and the descriptor the program's loops watch.
 
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/drop_target.h"
 #include "platform/display/x11/monitors.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
@@ -25,6 +26,7 @@ void Stop() {
   CloseSystemMenu();
   CloseConnection();
   ForgetTray();
+  ForgetDrag();
   ForgetXWindows();
   ForgetPointer();
 }
@@ -45,6 +47,7 @@ void EndIfDisplayLost() {
   if (!TakeLostConnection(&name)) return;
   CloseSystemMenu();
   ForgetTray();
+  ForgetDrag();
   ForgetXWindows();
   ForgetPointer();
   DisplayWentAway(name.c_str());

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/display/x11/drop_target.h"
 #include "platform/display/x11/keys.h"
 #include "platform/display/x11/monitors.h"
 #include "platform/display/x11/shown_windows.h"
@@ -229,6 +230,7 @@ void HandleEvent(XEvent& event) {
     return;
   }
   if (HandleSystemMenuEvent(event)) return;
+  if (HandleDropEvent(event)) return;
   if (const Connection* connection = Live(); connection != nullptr &&
                                              HandleDesktopEvent(*connection, event)) {
     return;

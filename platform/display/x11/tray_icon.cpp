@@ -50,7 +50,7 @@ void Dock(const Connection& connection, ShownWindow& shown) {
                                    connection.depth, InputOutput, connection.visual,
                                    CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
                                    &attributes);
-  SetWindowIdentity(connection, shown.trayWindow, shown.window, 0);
+  SetWindowIdentity(connection, shown.trayWindow, shown.window, 0, WindowRole::Docked);
   const long info[2] = {kXEmbedVersion, kXEmbedMapped};
   XChangeProperty(display, shown.trayWindow, tray.xembedInfo, tray.xembedInfo, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(info), 2);

@@ -67,7 +67,7 @@ std::vector<unsigned long> NetWmIconValues(const Surface& image,
 }
 
 void SetWindowIdentity(const Connection& connection, ::Window xWindow, HWND window,
-                       ::Window ownerXWindow) {
+                       ::Window ownerXWindow, WindowRole role) {
   Display* display = connection.display;
   std::string name = ResourceName();
   std::string className = ResourceClass(name);
@@ -87,6 +87,7 @@ void SetWindowIdentity(const Connection& connection, ::Window xWindow, HWND wind
                     static_cast<int>(values.size()));
   }
 
+  if (role == WindowRole::Docked) return;
   char windowClass[64] = {};
   GetClassName(window, windowClass, sizeof windowClass);
   const bool dialog = std::string(windowClass) == kDialogClassName;

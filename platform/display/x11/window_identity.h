@@ -28,10 +28,14 @@ HICON IconStandingFor(HWND window);
 // undrawn pixels are fully transparent.
 std::vector<unsigned long> NetWmIconValues(const Surface& image, const std::vector<uint8_t>& opaque);
 
-// Sets the class, the process, the icon and, for a window of the platform's dialog class, the
-// dialog type and the owner's X window `ownerXWindow` (0: none) on `xWindow`, before it is
-// first mapped.
+// What an X window of a program's window is: one the window manager places (a frame or an
+// icon), or a small icon that a notification area embeds and that has no type of its own.
+enum class WindowRole { Placed, Docked };
+
+// Sets the class, the process, the icon and, for a placed window, its type (the dialog type for
+// a window of the platform's dialog class, with the owner's X window `ownerXWindow` (0: none)
+// as the one it is transient for) on `xWindow`, before it is first mapped.
 void SetWindowIdentity(const Connection& connection, ::Window xWindow, HWND window,
-                       ::Window ownerXWindow);
+                       ::Window ownerXWindow, WindowRole role = WindowRole::Placed);
 
 }  // namespace qorwin::x11

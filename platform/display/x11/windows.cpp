@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/x11/drop_target.h"
 #include "platform/display/x11/icon_look.h"
 #include "platform/display/x11/image.h"
 #include "platform/display/x11/shown_windows.h"
@@ -106,6 +107,7 @@ void SetPlacementHints(const Connection& connection, ::Window xWindow, int x, in
   wmHints.initial_state = NormalState;
   XSetWMHints(display, xWindow, &wmHints);
   SetWindowIdentity(connection, xWindow, shown.window, OwnerXWindow(shown.window));
+  AcceptDrops(connection, xWindow);
   SetPlacementHints(connection, xWindow, x, y, width, height);
   SetTitle(connection, xWindow, shown.caption);
   return xWindow;
