@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "platform/display/x11/connection.h"
 #include "platform/display/x11/image.h"
 #include "platform/display/x11/keys.h"
+#include "platform/display/x11/window_identity.h"
 #include "platform/user/user.h"
 
 namespace qorwin::x11 {
@@ -125,6 +127,11 @@ void OpenSystemMenu(HWND window, const XRectangle& anchor, MenuSide side) {
       static_cast<unsigned>(height), 0, connection->depth, InputOutput, connection->visual,
       CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
       &attributes);
+  // The program's class, as on every window of it.
+  std::string name = ResourceName();
+  std::string className = ResourceClass(name);
+  XClassHint classHint{name.data(), className.data()};
+  XSetClassHint(display, opened.window, &classHint);
   XMapRaised(display, opened.window);
   // Held pointer and keyboard: a click on another program's window, or on the bare screen,
   // comes here (outside the menu) and closes it; clicks on this program's windows go to them.
