@@ -25,12 +25,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
-// The path part with its percent escapes decoded; empty when an escape is malformed or gives a
-// NUL byte (which no host path holds).
+// The path part with its percent escapes decoded; empty when an escape is malformed, or when
+// it holds a NUL byte, as it stands or decoded (no host path holds one).
 std::string Decoded(std::string_view path) {
   std::string decoded;
   decoded.reserve(path.size());
   for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\0') return {};
     if (path[i] != '%') {
       decoded += path[i];
       continue;

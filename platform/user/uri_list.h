@@ -12,7 +12,8 @@ namespace qorwin {
 // are no items), each as the absolute host path (UTF-8 bytes, percent escapes decoded) of the
 // local file it names: "file:///path", "file:/path", or "file://host/path" where the host is
 // empty, "localhost" or `hostName`. An item that names no local file (another scheme, another
-// host, a relative or malformed path, a decoded NUL byte) gives an empty text in its place.
+// host, a relative or malformed path, a NUL byte as it stands or decoded) gives an empty text
+// in its place.
 std::vector<std::string> HostPathsFromUriList(std::string_view list, std::string_view hostName);
 
 }  // namespace qorwin

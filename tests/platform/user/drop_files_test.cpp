@@ -35,6 +35,7 @@ const UriListCase kUriLists[] = {
     {"RelativePath", "file:a.txt", {""}},
     {"NoPathAfterTheHost", "file://localhost", {""}},
     {"EscapedNul", "file:///a%00b", {""}},
+    {"RawNul", std::string("file:///a\0b", 11), {""}},
     {"ShortEscape", "file:///a%2", {""}},
     {"BadEscape", "file:///a%zz", {""}},
     {"QueryOrFragment", "file:///a?x\r\nfile:///b#y", {"", ""}},

@@ -172,6 +172,12 @@ TEST_F(X11DesktopTest, AltSpaceOnTheIconOpensItsSystemMenuOverIt) {
   RECT icon;
   GetWindowRect(window, &icon);
   EXPECT_EQ(menuY + session_.Attributes(menu).height, icon.top) << "the menu sits over the icon";
+  // The menu, too, says whose it is.
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(Peer(), menu, &hint), 0);
+  EXPECT_STREQ(hint.res_class, "Qorwin_x11_test");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
   session_.SendKey(menu, XK_Escape);
   EXPECT_TRUE(PumpUntil([] { return x11::testing::SystemMenuXWindow() == 0; }));
 }
