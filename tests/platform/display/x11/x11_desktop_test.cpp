@@ -424,6 +424,26 @@ TEST_F(X11DesktopTest, TheIconIsCutToItsShapeOverAColouredDesktop) {
   EXPECT_GT(desktopPixels, 0);
 }
 
+TEST_F(X11DesktopTest, ALongCaptionIsCutAndNeverMovesTheIconOffTheScreen) {
+  const HWND window = MakeIcon("Tarvolk", false);
+  RECT before;
+  GetWindowRect(window, &before);
+  // As long a caption as another program may send.
+  const std::string caption(1023, 'W');
+  SetWindowText(window, caption.c_str());
+  const ::Window iconWindow = session_.Shown(window);
+  ASSERT_TRUE(PumpUntil([&] { return session_.Attributes(iconWindow).width > 100; }));
+  const auto [x, y] = session_.Origin(iconWindow);
+  const XWindowAttributes attributes = session_.Attributes(iconWindow);
+  EXPECT_GE(x, 0);
+  EXPECT_LE(x + attributes.width, 800);
+  EXPECT_LE(attributes.width, kIconTitleMaxWidth);
+  RECT after;
+  GetWindowRect(window, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Monitors and the work area
 
