@@ -8,6 +8,7 @@
 #include "platform/display/x11/drop_target.h"
 #include "platform/display/x11/icon_look.h"
 #include "platform/display/x11/image.h"
+#include "platform/display/x11/keyboard_focus.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
 #include "platform/display/x11/tray_icon.h"
@@ -231,72 +232,6 @@ void Show(ShownWindow& shown) {
   }
 }
 
-// The X window the driver last asked to have the keyboard and has not yet got it (0: none).
-::Window& FocusWanted() {
-  static ::Window wanted = 0;
-  return wanted;
-}
-
-// While a box that took the keyboard goes: the window the keyboard went back to (null: another
-// program's window, or none), which alone may take it on being activated.
-struct FocusReturnState {
-  bool active = false;
-  HWND modal = nullptr;
-  HWND keeper = nullptr;
-};
-FocusReturnState& FocusReturn() {
-  static FocusReturnState state;
-  return state;
-}
-
-// The X window of one of the program's windows that shows it now, or null.
-ShownWindow* ShowingByXWindow(::Window xWindow) {
-  for (auto& [window, shown] : ShownWindows()) {
-    if (!shown.visible) continue;
-    const ::Window showing = shown.minimized ? shown.iconWindow : shown.frameWindow;
-    if (showing != 0 && showing == xWindow) return &shown;
-  }
-  return nullptr;
-}
-
-// The box `modal` goes: the keyboard goes back to the window that had it when the box was
-// made, when that window is still there (another program's, or one of the program's that
-// still shows); else to nobody in particular.
-void ReturnFocus(ShownWindow& modal) {
-  modal.tookFocus = false;
-  Connection* connection = Live();
-  if (connection == nullptr) return;
-  Display* display = connection->display;
-  FocusReturnState returned;
-  returned.active = true;
-  returned.modal = modal.window;
-  ::Window target = modal.focusBefore;
-  if (target == modal.frameWindow) target = 0;
-  ShownWindow* own = target > PointerRoot ? ShowingByXWindow(target) : nullptr;
-  if (own != nullptr) {
-    if (own->window == modal.window) own = nullptr;
-  }
-  const bool ours = FindShownByXWindow(target) != nullptr;
-  if (own != nullptr) {
-    returned.keeper = own->window;
-  } else if (ours) {
-    // One of the program's windows that no longer shows: the activation that follows decides.
-    return;
-  } else if (target > PointerRoot) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, target, &attributes) == 0 ||
-        attributes.map_state != IsViewable) {
-      target = PointerRoot;
-    }
-  } else {
-    target = PointerRoot;
-  }
-  FocusReturn() = returned;
-  FocusWanted() = 0;
-  XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
-  FlushRequests();
-}
-
 }  // namespace
 
 std::map<HWND, ShownWindow>& ShownWindows() {
@@ -349,17 +284,7 @@ void WindowCreated(HWND window, const Surface* surface, LPCSTR caption) {
   shown.window = window;
   shown.surface = surface;
   shown.caption = caption != nullptr ? caption : "";
-  // A box or dialog takes the keyboard when it comes up, and gives it back when it goes: where
-  // it was is noted now, before a window manager can give the new window the keyboard.
-  char className[64] = {};
-  GetClassName(window, className, sizeof className);
-  if (std::string(className) == kDialogClassName) {
-    shown.modalKind = true;
-    if (Connection* connection = Live()) {
-      int revert = 0;
-      XGetInputFocus(connection->display, &shown.focusBefore, &revert);
-    }
-  }
+  NoteFocusBefore(shown);
   ShownWindows()[window] = std::move(shown);
 }
 
@@ -368,7 +293,7 @@ void WindowDestroyed(HWND window) {
   ShownWindow* shown = FindShown(window);
   if (shown == nullptr) return;
   if (shown->tookFocus) ReturnFocus(*shown);
-  if (FocusReturn().active && FocusReturn().modal == window) FocusReturn() = FocusReturnState{};
+  FocusReturnDone(window);
   RemoveTrayIcon(*shown);
   if (Connection* connection = Live()) {
     if (shown->frameWindow != 0) XDestroyWindow(connection->display, shown->frameWindow);
@@ -403,35 +328,6 @@ void WindowCaptionChanged(HWND window, LPCSTR caption) {
   // The icon's look carries the caption, and its width may change with it.
   if (shown->visible && shown->minimized) Show(*shown);
   FlushRequests();
-}
-
-void WindowActivated(HWND window) {
-  ShownWindow* shown = FindShown(window);
-  Connection* connection = Live();
-  if (shown == nullptr || connection == nullptr || !shown->visible) return;
-  // While a box goes, the keyboard has gone back where it was before the box: the owner that
-  // becomes active again does not take it (the program keeps no keyboard it was not given).
-  if (FocusReturn().active && FocusReturn().keeper != window) return;
-  const ::Window xWindow = shown->minimized ? shown->iconWindow : shown->frameWindow;
-  if (xWindow == 0) return;
-  // The active window has the keyboard, also when a box or dialog over it has gone and the
-  // server would give the keys to whatever lies under the pointer. A window a window manager
-  // has not mapped yet refuses (ignored); it takes the focus when it comes up.
-  FocusWanted() = xWindow;
-  XSetInputFocus(connection->display, xWindow, RevertToParent, CurrentTime);
-  FlushRequests();
-}
-
-void FocusIfActive(const ShownWindow& shown, ::Window mapped) {
-  if (GetActiveWindow() != shown.window) return;
-  const ::Window xWindow = shown.minimized ? shown.iconWindow : shown.frameWindow;
-  // Only a window that was to have the keyboard takes it when it comes up: an icon that a
-  // window manager took away and the driver shows again does not take it from another program.
-  if (xWindow == mapped && FocusWanted() == mapped) WindowActivated(shown.window);
-}
-
-void FocusArrived(::Window xWindow) {
-  if (FocusWanted() == xWindow) FocusWanted() = 0;
 }
 
 void WindowTakenAway(ShownWindow& shown, ::Window xWindow) {
@@ -473,16 +369,8 @@ void RaiseRequested(HWND window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, connection->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
-  FocusWanted() = xWindow;
-  XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
+  AskForFocus(xWindow);
   FlushRequests();
-}
-
-void PassFocusOnIfDisabled(const ShownWindow& shown) {
-  if (IsWindowEnabled(shown.window)) return;
-  const HWND active = GetActiveWindow();
-  if (active == nullptr || active == shown.window || !IsWindowEnabled(active)) return;
-  WindowActivated(active);
 }
 
 void SurfaceChanged(HWND window, const Surface& surface, RECT area) {
@@ -510,10 +398,7 @@ void ModalShown(HWND window, const Surface& surface, const char* /*kind*/) {
   RedrawFrame(*shown, WholeOf(surface));
   // The box is what the person must answer now: on top, with the keyboard.
   XRaiseWindow(connection->display, shown->frameWindow);
-  FocusReturn() = FocusReturnState{};
-  FocusWanted() = shown->frameWindow;
-  shown->tookFocus = true;
-  XSetInputFocus(connection->display, shown->frameWindow, RevertToPointerRoot, CurrentTime);
+  TakeFocusForBox(*shown);
   FlushRequests();
 }
 
