@@ -1,8 +1,9 @@
 # cmake --install: the three programs into bin/, their manual pages into share/man/man1/, the
 # README with its pictures and documents, the licence and the changelog into share/doc/tarvolk/,
-# the QZ file type and the launcher into share/, the user units into lib/systemd/user/. The
-# program's resources are compiled into it and the system font is a system file
-# (QORWIN_SYSTEM_FONT), so nothing else is needed at run time.
+# the QZ file type, the launcher and its icon into share/, the same launcher into the system's
+# xdg/autostart/ (so that the icon is there at each login), the user units into
+# lib/systemd/user/. The program's resources are compiled into it and the system font is a
+# system file (QORWIN_SYSTEM_FONT), so nothing else is needed at run time.
 include(GNUInstallDirs)
 install(TARGETS tarvolk qorsend qz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB manual_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/man/*.1)
@@ -51,6 +52,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvolk-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tarvolk.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvolk.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The same entry starts the icon at each login: etc/ under the prefix, /etc for the package
+# (scripts/package sets CMAKE_INSTALL_SYSCONFDIR=/etc).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvolk.desktop
+        DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/xdg/autostart)
+install(FILES ${PROJECT_BINARY_DIR}/shell/tarvolk.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
 
 # The user units that start tarvolk on demand (systemctl --user enable --now tarvolk.socket).
 # systemd reads user units from lib/systemd/user under /usr and /usr/local alike. The service

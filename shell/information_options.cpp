@@ -26,7 +26,11 @@ constexpr char kHelp[] =
     "from Tarvolk.ini or the suite's QorWin.ini; the platform's from QORWIN_* variables of\n"
     "the environment (QORWIN_RUNTIME_DIR, QORWIN_DRIVES, QORWIN_DISPLAY ...).\n"
     "\n"
-    "Exit status: 0 after a normal close, 255 when it cannot start.\n";
+    "On an X display a file dropped on the icon is compressed beside itself (NAME.qz), or a\n"
+    "NAME.qz restored beside itself; starting tarvolk again brings the running icon forward.\n"
+    "\n"
+    "Exit status: 0 after a normal close, 255 when it cannot start (also when the display\n"
+    "QORWIN_DISPLAY names cannot be opened), 1 when its X display went away.\n";
 
 }  // namespace
 

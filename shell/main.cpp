@@ -19,6 +19,7 @@ constexpr qorwin::WORD kDialogCommands[] = {tarvolk::IDM_ABOUT};
 int main(int argc, char** argv) {
   qorwin::IgnoreFileSizeLimitSignal();
   if (tarvolk::AnswerInformationOption(argc, argv)) return 0;
+  // A second start brings the running program's icon forward instead of making another.
   return qorwin::RunProgram(tarvolk::ProgramResources(), argc, argv, tarvolk::WinMain,
-                            kCommandsWithText, kDialogCommands);
+                            kCommandsWithText, kDialogCommands, tarvolk::kShortName);
 }

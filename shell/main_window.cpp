@@ -7,6 +7,7 @@
 #include "program/program_state.h"
 #include "program/string_numbers.h"
 #include "shell/command.h"
+#include "shell/drop_command.h"
 #include "shell/startup.h"
 #include "text/text_buffers.h"
 
@@ -90,6 +91,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* text = reinterpret_cast<LPCSTR>(lParam);
         return RunCommand(window, wParam, text != nullptr ? text : "");
       }
+      return 0;
+    case WM_DROPFILES:
+      // A file dropped on the icon: the command a sender would give for it.
+      DropCommand(window, DropFromWParam(wParam));
       return 0;
     case WM_SYSCOMMAND:
       if (wParam == IDM_EXIT) {

@@ -115,6 +115,9 @@ HWND InitInstance(HINSTANCE instance, HINSTANCE previous, LPCSTR commandLine,
 
   *accelerators = LoadAccelerators(instance, "ACCS_1");
 
+  // A file dropped on the icon is a command too.
+  DragAcceptFiles(MainWindow, TRUE);
+
   ShowWindow(MainWindow, SW_SHOWMINNOACTIVE);
   UpdateWindow(MainWindow);
   return MainWindow;

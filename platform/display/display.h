@@ -7,8 +7,10 @@
 //
 // Platform settings, read from the environment when the driver is chosen:
 //   QORWIN_DISPLAY    "headless" or "x11". Without it: x11 when DISPLAY is set and an x11
-//                     driver is built in, headless otherwise. A driver whose display cannot
-//                     be opened when it is chosen gives headless, with a note on stderr.
+//                     driver is built in, headless otherwise; an x11 display that cannot be
+//                     reached then gives headless, with a note on stderr. A driver named here
+//                     that is not built in or cannot be opened stops a program's start
+//                     (OpenRequestedDisplay); elsewhere it gives headless with a note.
 //   QORWIN_SNAPSHOTS  a directory (headless): every box and dialog is written there as a PNG
 //                     file "NNNN-kind.png" when it is shown, numbered from 0001 in order.
 #pragma once
@@ -51,6 +53,15 @@ struct DisplayDriver {
   // for an answer; `kind` is a short word such as "messagebox" or "dialog".
   void (*modalShown)(HWND window, const Surface& surface, const char* kind);
 
+  // The person asked for the window's system menu (Alt+Space, a click on the system-menu box):
+  // the display shows it next to `anchor` (screen pixels: the icon and its title, or the
+  // system-menu box of the caption) for the person to choose from.
+  void (*systemMenuRequested)(HWND window, RECT anchor);
+  // The person asked for the window (its system menu's Switch To, a second start of the
+  // program): the display shows it again where a window manager hid it, brings it in front of
+  // other programs' windows and gives it the keyboard.
+  void (*raiseRequested)(HWND window);
+
   // Sounds the beep `type` (MessageBeep's argument).
   void (*beep)(UINT type);
 
@@ -73,6 +84,22 @@ bool BuildInDisplayDriver(const DisplayDriver& driver);
 // The driver of this run, chosen at the first call by the settings above; an unknown or
 // missing driver name says so on stderr once and gives the headless driver.
 const DisplayDriver& CurrentDisplayDriver();
+
+// Chooses and opens the driver of this run now, unless one is chosen already. False, with the
+// reason in `error`, when QORWIN_DISPLAY names a driver that is not built in or whose display
+// cannot be opened: a program asked to show itself there does not start, rather than run
+// unseen. Without the setting it never fails (see above).
+bool OpenRequestedDisplay(std::string* error);
+
+// A driver's display has gone away under the program (the X server ended or the connection
+// broke): says so in one line on stderr naming `displayName`, makes headless the driver from
+// now on (what is shown after this is answered by its default button). True the first time in
+// a run, when the driver is to ask the program to close as a close request from outside would
+// (RequestProgramClose, which the user layer above offers).
+bool DisplayWentAway(const char* displayName);
+
+// Whether the display went away during this run.
+bool DisplayWasLost();
 
 // Writes `surface` as a PNG file (8-bit RGB) at the host path `path`. False when it cannot be
 // written or the surface is empty; a partial file that this call created is removed again
@@ -101,8 +128,8 @@ void BuildInSnapshotWriter(SnapshotWriter writer);
 
 namespace testing {
 
-// Chooses the driver again from the settings and restarts the snapshot numbering, as at the
-// start of a run.
+// Chooses the driver again from the settings, forgets a display that went away and restarts the
+// snapshot numbering, as at the start of a run.
 void ResetDisplay();
 
 }  // namespace testing

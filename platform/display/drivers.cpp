@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "platform/display/display.h"
 #include "platform/display/headless/headless.h"
@@ -27,25 +28,42 @@ std::span<DriverEntry> Drivers() {
   return drivers;
 }
 
-// A driver that needs a display is opened when it is chosen: when its display cannot be reached
-// the run goes on headless, with a note.
-const DisplayDriver* Opened(const DisplayDriver* driver) {
-  if (driver->start == nullptr || driver->start()) return driver;
+std::string DisplayName() {
   const char* display = std::getenv("DISPLAY");
-  std::fprintf(stderr, "qorwin: the %s display \"%s\" cannot be reached; using headless\n",
-               driver->name, display != nullptr ? display : "");
+  return display != nullptr ? display : "";
+}
+
+// A driver that needs a display is opened when it is chosen. When it was asked for by name
+// and cannot be opened, `failure` (when given) gets the reason and nothing is chosen; else the
+// run goes on headless, with a note.
+const DisplayDriver* Opened(const DisplayDriver* driver, bool named, std::string* failure) {
+  if (driver->start == nullptr || driver->start()) return driver;
+  const std::string reason =
+      std::string("the ") + driver->name + " display \"" + DisplayName() + "\" cannot be reached";
+  if (named && failure != nullptr) {
+    *failure = reason;
+    return nullptr;
+  }
+  std::fprintf(stderr,
+               "qorwin: %s; running headless: message boxes are answered by their default "
+               "button and shown only here\n",
+               reason.c_str());
   return &headless::Driver();
 }
 
-const DisplayDriver* Choose() {
+const DisplayDriver* Choose(std::string* failure) {
   const char* wanted = std::getenv("QORWIN_DISPLAY");
   if (wanted == nullptr || *wanted == '\0') {
     const char* display = std::getenv("DISPLAY");
     const DisplayDriver* x11 = FindDisplayDriver("x11");
-    if (display != nullptr && *display != '\0' && x11 != nullptr) return Opened(x11);
+    if (display != nullptr && *display != '\0' && x11 != nullptr) return Opened(x11, false, failure);
     return &headless::Driver();
   }
-  if (const DisplayDriver* driver = FindDisplayDriver(wanted)) return Opened(driver);
+  if (const DisplayDriver* driver = FindDisplayDriver(wanted)) return Opened(driver, true, failure);
+  if (failure != nullptr) {
+    *failure = std::string("no display driver \"") + wanted + "\" is built in";
+    return nullptr;
+  }
   std::fprintf(stderr, "qorwin: no display driver \"%s\" is built in; using headless\n", wanted);
   return &headless::Driver();
 }
@@ -53,6 +71,14 @@ const DisplayDriver* Choose() {
 const DisplayDriver*& Current() {
   static const DisplayDriver* current = nullptr;
   return current;
+}
+
+struct Loss {
+  bool lost = false;
+};
+Loss& TheLoss() {
+  static Loss loss;
+  return loss;
 }
 
 }  // namespace
@@ -77,14 +103,34 @@ const DisplayDriver* FindDisplayDriver(const char* name) {
 
 const DisplayDriver& CurrentDisplayDriver() {
   const DisplayDriver*& current = Current();
-  if (current == nullptr) current = Choose();
+  if (current == nullptr) current = Choose(nullptr);
   return *current;
 }
+
+bool OpenRequestedDisplay(std::string* error) {
+  const DisplayDriver*& current = Current();
+  if (current != nullptr) return true;
+  current = Choose(error);
+  return current != nullptr;
+}
+
+bool DisplayWentAway(const char* displayName) {
+  if (TheLoss().lost) return false;
+  TheLoss().lost = true;
+  std::fprintf(stderr, "qorwin: the X display \"%s\" went away; closing the program\n",
+               displayName != nullptr ? displayName : "");
+  // Whatever is shown from now on (the boxes of the close) is answered by its default button.
+  Current() = &headless::Driver();
+  return true;
+}
+
+bool DisplayWasLost() { return TheLoss().lost; }
 
 namespace testing {
 
 void ResetDisplay() {
-  Current() = Choose();
+  Current() = Choose(nullptr);
+  TheLoss() = Loss{};
   headless::ResetSnapshots();
 }
 

@@ -1,4 +1,5 @@
 // DefWindowProc: what a window does with the messages its procedure leaves alone.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
@@ -13,7 +14,25 @@ int16_t SignedHigh(LPARAM lParam) {
   return static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)));
 }
 
-LRESULT SystemCommand(HWND window, WPARAM command) {
+// Where the system menu opens from: the icon and its title, or the system-menu box at the left
+// of the caption.
+RECT SystemMenuAnchor(const Window& window) {
+  RECT bounds;
+  GetWindowRect(ToHwnd(window.handle), &bounds);
+  if (window.style & WS_MINIMIZE) {
+    const RECT title = IconTitleRect(ToHwnd(window.handle));
+    return IsEmpty(title) ? bounds : Union(bounds, title);
+  }
+  const FrameKind kind = FrameKindOf(window);
+  const int left = bounds.left + FrameThickness(kind, false);
+  const int top = bounds.top + FrameThickness(kind, true);
+  const int bottom = std::max<int>(top, ClientOriginOnScreen(window).y);
+  return RECT{static_cast<int16_t>(left), static_cast<int16_t>(top),
+              static_cast<int16_t>(left + GetSystemMetrics(SM_CXSIZE)),
+              static_cast<int16_t>(bottom)};
+}
+
+LRESULT SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
   const Window* record = FindWindowRecord(window);
   if (record == nullptr) return 0;
   const bool iconic = (record->style & WS_MINIMIZE) != 0;
@@ -38,9 +57,40 @@ LRESULT SystemCommand(HWND window, WPARAM command) {
         ShowWindow(window, SW_RESTORE);
       }
       return 0;
+    case SC_MOVE:
+      // The keyboard move; the display moves windows by the mouse as input.
+      if (!(record->style & WS_MAXIMIZE)) RunKeyboardMove(window);
+      return 0;
+    case SC_KEYMENU:
+      // Alt+Space opens the system menu (there is no menu bar for other letters to open).
+      if (lParam == ' ' && (record->style & WS_SYSMENU)) {
+        NotifySystemMenuRequested(*record, SystemMenuAnchor(*record));
+      }
+      return 0;
+    case SC_MOUSEMENU:
+      if (record->style & WS_SYSMENU) NotifySystemMenuRequested(*record, SystemMenuAnchor(*record));
+      return 0;
+    case SC_TASKLIST: {
+      // Switch To: the desktop's own task list is the list to switch from, so the window itself
+      // comes forward, shown again where a window manager hid it; and when a box or dialog it
+      // owns holds it, that box too, which is then the active one.
+      NotifyRaiseRequested(*record);
+      HWND active = window;
+      for (WORD handle : State().topLevels) {
+        const Window* owned = FindWindowRecord(handle);
+        if (owned != nullptr && owned->owner == record->handle && (owned->style & WS_VISIBLE) &&
+            !(owned->style & WS_DISABLED) && !IsWindowEnabled(window)) {
+          NotifyRaiseRequested(*owned);
+          active = ToHwnd(handle);
+          break;
+        }
+      }
+      if (IsWindow(active)) SetActiveWindow(active);
+      return 0;
+    }
     default:
-      // SC_MOVE and SC_SIZE are carried out by the display, which moves windows as input
-      // (an icon is never sized); the task list and the menu keys have nothing to do here.
+      // SC_SIZE is carried out by the display, which sizes windows as input (an icon is never
+      // sized).
       return 0;
   }
 }
@@ -108,7 +158,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
       return TRUE;
     case WM_SYSCOMMAND:
-      return SystemCommand(window, wParam);
+      return SystemCommand(window, wParam, lParam);
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
@@ -146,6 +196,12 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
       }
       return 0;
+    case WM_NCLBUTTONDOWN:
+      // A press on the system-menu box opens the menu.
+      if (wParam == static_cast<WPARAM>(HTSYSMENU)) {
+        SendMessage(window, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+      }
+      return 0;
     case WM_NCLBUTTONUP:
       if (wParam == static_cast<WPARAM>(HTZOOM)) {
         SendMessage(window, WM_SYSCOMMAND,
@@ -160,6 +216,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       // A child passes system keys up, so that they act on its top-level window.
       if (IsChildWindow(*record)) {
         return SendMessage(ToHwnd(record->parent), message, wParam, lParam);
+      }
+      // Alt+Space: the system menu.
+      if (message == WM_SYSCHAR && wParam == ' ' && (static_cast<DWORD>(lParam) & 0x20000000)) {
+        SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
       }
       if (message != WM_SYSKEYDOWN) return 0;
       // Alt+F4 closes (bit 29 of lParam: Alt was held).

@@ -1,5 +1,6 @@
-// Where a dialog goes: its template's place, moved onto the screen where it would cross an
-// edge, and beside its owner's icon where it would cover the icon or the title under it.
+// Where a dialog goes: its template's place, moved into the work area of its owner's monitor
+// where it would cross an edge, and beside its owner's icon where it would cover the icon or
+// the title under it.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -17,18 +18,16 @@ RECT RectAt(int x, int y, int width, int height) {
 
 bool Overlap(const RECT& a, const RECT& b) { return !IsEmpty(Intersect(a, b)); }
 
-// The place nearest to (x, y) at which a window of `width` by `height` lies wholly on the
-// screen; the upper-left corner wins where it is larger than the screen.
-POINT OnTheScreen(int x, int y, int width, int height) {
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  return POINT{static_cast<int16_t>(std::max(0, std::min(x, screenWidth - width))),
-               static_cast<int16_t>(std::max(0, std::min(y, screenHeight - height)))};
+// The place nearest to (x, y) at which a window of `width` by `height` lies wholly in `area`;
+// the upper-left corner wins where it is larger than the area.
+POINT InTheArea(const RECT& area, int x, int y, int width, int height) {
+  return POINT{static_cast<int16_t>(std::max<int>(area.left, std::min<int>(x, area.right - width))),
+               static_cast<int16_t>(std::max<int>(area.top, std::min<int>(y, area.bottom - height)))};
 }
 
-bool WhollyOnTheScreen(const RECT& rect) {
-  return rect.left >= 0 && rect.top >= 0 && rect.right <= GetSystemMetrics(SM_CXSCREEN) &&
-         rect.bottom <= GetSystemMetrics(SM_CYSCREEN);
+bool WhollyInTheArea(const RECT& rect, const RECT& area) {
+  return rect.left >= area.left && rect.top >= area.top && rect.right <= area.right &&
+         rect.bottom <= area.bottom;
 }
 
 // The icon of the owner's top-level window and the title under it, or nothing while that
@@ -47,12 +46,13 @@ std::optional<RECT> OwnersIconArea(const Window* owner) {
 }  // namespace
 
 POINT PlaceDialog(const Window* owner, int x, int y, int width, int height) {
-  const POINT placed = OnTheScreen(x, y, width, height);
+  const RECT area = WorkAreaFor(owner, RectAt(x, y, width, height));
+  const POINT placed = InTheArea(area, x, y, width, height);
   const RECT dialog = RectAt(placed.x, placed.y, width, height);
   const std::optional<RECT> icon = OwnersIconArea(owner);
   if (!icon || !Overlap(dialog, *icon)) return placed;
   // Above, right of, left of or below the icon and its title, whichever is the least way
-  // off and lies on the screen; where none does, the dialog stays where the screen put it.
+  // off and lies in the work area; where none does, the dialog stays where the area put it.
   const RECT candidates[] = {
       RectAt(placed.x, icon->top - height, width, height),
       RectAt(icon->right, placed.y, width, height),
@@ -62,7 +62,7 @@ POINT PlaceDialog(const Window* owner, int x, int y, int width, int height) {
   std::optional<RECT> best;
   int bestDistance = 0;
   for (const RECT& candidate : candidates) {
-    if (!WhollyOnTheScreen(candidate) || Overlap(candidate, *icon)) continue;
+    if (!WhollyInTheArea(candidate, area) || Overlap(candidate, *icon)) continue;
     const int distance = std::abs(candidate.left - placed.x) + std::abs(candidate.top - placed.y);
     if (!best || distance < bestDistance) {
       best = candidate;

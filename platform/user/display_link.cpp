@@ -91,6 +91,18 @@ void NotifyModalShown(const Window& window, const char* kind) {
   if (driver.modalShown != nullptr) driver.modalShown(ToHwnd(window.handle), *window.surface, kind);
 }
 
+void NotifySystemMenuRequested(const Window& window, const RECT& anchor) {
+  if (IsChildWindow(window)) return;
+  const DisplayDriver& driver = Display();
+  if (driver.systemMenuRequested != nullptr) driver.systemMenuRequested(ToHwnd(window.handle), anchor);
+}
+
+void NotifyRaiseRequested(const Window& window) {
+  if (IsChildWindow(window)) return;
+  const DisplayDriver& driver = Display();
+  if (driver.raiseRequested != nullptr) driver.raiseRequested(ToHwnd(window.handle));
+}
+
 void NotifyBeep(UINT type) {
   const DisplayDriver& driver = Display();
   if (driver.beep != nullptr) driver.beep(type);

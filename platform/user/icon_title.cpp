@@ -25,10 +25,14 @@ RECT IconTitleRect(HWND window) {
   if (width == 0) return RECT{};
   RECT icon;
   GetWindowRect(window, &icon);
-  const int left = (icon.left + icon.right - width) / 2;
+  // Centred under the icon, then moved along (and at last cut) to stay in the work area.
+  const RECT work = MonitorAreaOf(icon).work;
+  const int shown = std::min(width, work.right - work.left);
+  int left = (icon.left + icon.right - shown) / 2;
+  left = std::max<int>(work.left, std::min<int>(left, work.right - shown));
   const int top = icon.bottom + kIconTitleGap;
   return RECT{static_cast<int16_t>(left), static_cast<int16_t>(top),
-              static_cast<int16_t>(left + width), static_cast<int16_t>(top + kIconTitleHeight)};
+              static_cast<int16_t>(left + shown), static_cast<int16_t>(top + kIconTitleHeight)};
 }
 
 }  // namespace qorwin

@@ -261,8 +261,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   const Insets insets = InsetsFor(boxStyle, WS_EX_DLGMODALFRAME);
   const int width = layout.clientWidth + insets.left + insets.right;
   const int height = layout.clientHeight + insets.top + insets.bottom;
-  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+  // Centred in the work area of the owner's monitor (the primary one without an owner).
+  const RECT area = WorkAreaFor(FindWindowRecord(owner), GetMonitorAreas().front().work);
+  const int x = area.left + std::max(0, (area.right - area.left - width) / 2);
+  const int y = area.top + std::max(0, (area.bottom - area.top - height) / 2);
   const HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, kDialogClassName, boxCaption.c_str(),
                                   boxStyle, x, y, width, height, owner, nullptr, nullptr, nullptr);
   Window* record = FindWindowRecord(box);

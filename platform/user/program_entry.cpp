@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/display.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/channel/channel_client.h"
 #include "platform/user/program_channel.h"
 #include "platform/user/remote_messages.h"
 #include "platform/user/termination_signals.h"
@@ -39,14 +41,34 @@ int StartFailed(int argc, char** argv, const std::string& reason) {
   return kStartFailedExitCode;
 }
 
+// How long a start waits for a running program to answer its request to show itself.
+constexpr int kAskRunningProgramMs = 5000;
+
+// Asks a running program of this user with a window of class `ownClass` to show that window;
+// true when one did.
+bool ShowRunningProgram(LPCSTR ownClass) {
+  int32_t result = 0;
+  return channel::SendToWindow(ownClass, WM_SYSCOMMAND, static_cast<uint16_t>(SC_TASKLIST), "",
+                               &result, kAskRunningProgramMs) == channel::ChannelStatus::Ok;
+}
+
 }  // namespace
 
 int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
                WinMainFunction winMain, std::span<const WORD> textCommands,
-               std::span<const WORD> dialogCommands) {
+               std::span<const WORD> dialogCommands, LPCSTR ownClass) {
   SetRemoteTextCommands(textCommands);
   SetRemoteDialogCommands(dialogCommands);
   std::string error;
+  // A program asked to show itself on a display it cannot open would run unseen: it does not
+  // start.
+  if (!OpenRequestedDisplay(&error)) return StartFailed(argc, argv, error);
+  // The program is there already: it shows itself instead of a second icon.
+  if (ownClass != nullptr && ShowRunningProgram(ownClass)) {
+    std::fprintf(stderr, "%s: already running; its window is brought forward\n",
+                 ProgramName(argc, argv).c_str());
+    return 0;
+  }
   // A program that other programs cannot reach would wait for ever for commands that never
   // come: it does not start.
   std::unique_ptr<channel::ChannelServer> server = OpenProgramChannel(&error);
@@ -58,6 +80,7 @@ int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
   // Each process is a module of its own here, so there is never a previous instance.
   int exitCode = winMain(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
   server->Stop();
+  if (DisplayWasLost() && exitCode == 0) return kDisplayLostExitCode;
   return exitCode;
 }
 

@@ -32,6 +32,7 @@ constexpr RemoteMessage kRemoteMessages[] = {
     {WM_WINDOWPOSCHANGED, RemoteParameters::Record},   // WINDOWPOS
     {WM_NCCALCSIZE, RemoteParameters::Record},         // rectangles, changed in place
     {WM_INITDIALOG, RemoteParameters::Record},         // the creator's value, often a pointer
+    {WM_DROPFILES, RemoteParameters::SenderHandle},    // wParam: the drop's handle
 };
 
 enum class WParams { kAny, kOnly };

@@ -17,7 +17,7 @@ enum class RemoteParameters {
   ReadText,      // lParam is a zero-terminated text the receiver reads: the request's text
   Record,        // lParam points at a record the receiver reads or fills in: refused
   OutputBuffer,  // lParam points at a buffer the receiver writes to: refused
-  SenderHandle,  // wParam is a device context or a font of the sender's: refused
+  SenderHandle,  // wParam is a device context, a font or a drop of the sender's: refused
   WindowLife,    // the window's own creation or end, which only the platform may tell: refused
 };
 

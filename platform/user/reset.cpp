@@ -25,6 +25,8 @@ void ResetUser() {
   ResetModalState();
   ResetBoxRecords();
   ResetMetrics();
+  ResetMonitorAreas();
+  ResetDrops();
   ResetProcInstances();
   SetRemoteWindowFinder(nullptr);
 }

@@ -20,26 +20,32 @@ bool IconPlaceTaken(const Window& window, POINT place) {
   return false;
 }
 
-// The first free icon place, left to right along the bottom.
+// The first free icon place, left to right along the bottom of the area icons go to: the
+// parent's client area for a child, else the work area of the window's monitor (the part no
+// panel covers).
 POINT ChooseIconPlace(const Window& window) {
-  int areaWidth = GetSystemMetrics(SM_CXSCREEN);
-  int areaHeight = GetSystemMetrics(SM_CYSCREEN);
+  RECT area{};
   if (const Window* parent = ParentOf(window)) {
     const RECT client = ClientRectInWindow(*parent);
-    areaWidth = client.right - client.left;
-    areaHeight = client.bottom - client.top;
+    area = RECT{0, 0, static_cast<int16_t>(client.right - client.left),
+                static_cast<int16_t>(client.bottom - client.top)};
+  } else {
+    area = MonitorAreaOf(window.rect).work;
   }
+  const int areaWidth = area.right - area.left;
+  const int areaHeight = area.bottom - area.top;
   const int spacing = GetSystemMetrics(SM_CXICONSPACING);
   const int iconWidth = GetSystemMetrics(SM_CXICON);
   const int iconHeight = GetSystemMetrics(SM_CYICON);
-  const int y = std::max(0, areaHeight - iconHeight - kIconTitleRoom);
+  const int y = area.top + std::max(0, areaHeight - iconHeight - kIconTitleRoom);
   const int slots = std::max(1, areaWidth / spacing);
   for (int slot = 0; slot < slots; ++slot) {
-    const POINT place{static_cast<int16_t>(slot * spacing + (spacing - iconWidth) / 2),
+    const POINT place{static_cast<int16_t>(area.left + slot * spacing + (spacing - iconWidth) / 2),
                       static_cast<int16_t>(y)};
     if (!IconPlaceTaken(window, place)) return place;
   }
-  return POINT{static_cast<int16_t>((spacing - iconWidth) / 2), static_cast<int16_t>(y)};
+  return POINT{static_cast<int16_t>(area.left + (spacing - iconWidth) / 2),
+               static_cast<int16_t>(y)};
 }
 
 // Moves the window, already in its new state, to `rect` and tells of it. WM_SIZE reports the

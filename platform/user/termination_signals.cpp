@@ -32,14 +32,7 @@ void CloseProgramWindows() {
   unsigned char bytes[64];
   while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
   }
-  bool asked = false;
-  for (HWND window : TopLevelWindows()) {
-    const Window* record = FindWindowRecord(window);
-    if (record == nullptr || record->owner != 0 || record->destroying) continue;
-    PostMessage(window, WM_CLOSE, 0, 0);
-    asked = true;
-  }
-  if (!asked) PostQuitMessage(0);
+  RequestProgramClose();
 }
 
 }  // namespace

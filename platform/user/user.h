@@ -459,6 +459,10 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wndClass);
 // bytes copied, 0 for a dead handle.
 int GetClassName(HWND window, LPSTR buffer, int size);
 
+// The icon of the window's class (WNDCLASS hIcon), which the displays show for it; null when
+// the class has none or the handle is dead.
+HICON GetClassIcon(HWND window);
+
 // The platform's dialog class.
 constexpr const char* kDialogClassName = "#32770";
 
@@ -561,8 +565,9 @@ constexpr int SW_RESTORE = 9;
 // changes; WM_SIZE with SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED and WM_MOVE when the
 // state changes; activation unless the command is SW_SHOWNOACTIVATE, SW_SHOWMINNOACTIVE,
 // SW_SHOWNA or SW_HIDE; SW_MINIMIZE activates another window). A minimized top-level window is
-// its icon: SM_CXICON by SM_CYICON pixels at an icon place along the bottom of the screen,
-// with a client area of the same size. Gives whether the window was visible before.
+// its icon: SM_CXICON by SM_CYICON pixels at an icon place along the bottom of the work area of
+// the monitor it is on (see SetMonitorAreas), with a client area of the same size. Gives
+// whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
@@ -571,7 +576,9 @@ BOOL IsWindowVisible(HWND window);
 
 // Moves and sizes `window` (position relative to the parent's client area for a child, the
 // screen otherwise), sending WM_MOVE and WM_SIZE for what changed; an icon moves as an icon
-// and keeps the new place. FALSE for a dead handle.
+// and keeps the new place. A top-level window that is not maximized is kept within the work
+// area of the monitor it lands on (an icon with the room for its title; a window larger than
+// the work area at its upper-left corner). FALSE for a dead handle.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -586,7 +593,8 @@ inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
 
 // Moves, sizes, reorders, shows or hides `window` as the flags say; `insertAfter` is HWND_TOP,
-// HWND_BOTTOM or the sibling to place it under. FALSE for a dead handle.
+// HWND_BOTTOM or the sibling to place it under. A top-level window is kept within its work
+// area as MoveWindow says. FALSE for a dead handle.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 // The client area, (0, 0) to (width, height). All zero for a dead handle.
@@ -685,8 +693,32 @@ constexpr int kIconTitleMaxWidth = 192;
 // The width of the strip for the title `text` (CP932): 0 for an empty title.
 int IconTitleWidth(LPCSTR text);
 // The strip under the icon of minimized top-level window `window`, screen coordinates; empty
-// when the window is no icon or has no title.
+// when the window is no icon or has no title. A strip that would reach out of the work area of
+// the icon's monitor is moved along under the icon to lie within it, and cut to the work
+// area's width where it is wider: a long title never moves the icon.
 RECT IconTitleRect(HWND window);
+
+// ---------------------------------------------------------------------------------------------
+// Monitors and work areas (a platform extension: the old platform had one screen, all of it
+// the program's). Screen coordinates.
+
+// A monitor of the screen and its work area: the part of it that other programs' panels and
+// docks leave free.
+struct MonitorArea {
+  RECT monitor;
+  RECT work;
+};
+
+// The monitors a display reports, the primary one first. An empty list (the start) stands for
+// one monitor of the whole screen, all of it free; a work area that is empty or reaches out of
+// its monitor counts as the whole monitor. When they change, every visible top-level window
+// that is not maximized and no longer lies within the work area of its monitor is moved in
+// (WM_MOVE), an icon with the room for its title.
+void SetMonitorAreas(std::vector<MonitorArea> areas);
+// The monitors now, the primary one first; never empty.
+std::vector<MonitorArea> GetMonitorAreas();
+// The monitor that `rect` covers most, or, when it covers none, the nearest one.
+MonitorArea MonitorAreaOf(const RECT& rect);
 
 // State of a key at the time of the message last taken from the queue: bit 15 set while down.
 int16_t GetKeyState(int virtualKey);
@@ -771,6 +803,12 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // once the messages queued before it have been taken.
 void PostQuitMessage(int exitCode);
 
+// A close request from outside the program (a termination signal, a display that went away;
+// a platform extension): WM_CLOSE is posted to each of the program's top-level windows that
+// has no owner, or the quit message with 0 when there is none, so that the program closes as
+// its system menu's Close would close it.
+void RequestProgramClose();
+
 // Takes the next message for `window` (null: any) in [first, last] (both 0: any) into `msg`,
 // waiting for one: queued messages in order, then WM_QUIT, then WM_PAINT for a window with an
 // invalid part. While waiting it runs the event sources, whose callbacks may send messages.
@@ -806,8 +844,14 @@ DWORD GetQueueStatus(UINT flags);
 //   WM_SYSCOMMAND  SC_CLOSE sends WM_CLOSE; SC_MINIMIZE minimizes (an icon refuses it);
 //                  SC_MAXIMIZE and SC_RESTORE of an iconic window send WM_QUERYOPEN first and
 //                  leave it iconic on 0; SC_RESTORE of a maximized window restores it;
-//                  SC_MOVE and SC_SIZE do nothing here (the display moves windows by input);
-//                  other commands nothing.
+//                  SC_MOVE runs the keyboard move (arrow keys move the window 8 pixels, with
+//                  Ctrl 1 pixel; Enter or a click keeps the place, Esc puts it back; with
+//                  nobody at the display only keys already queued count); SC_SIZE does
+//                  nothing here (the display sizes windows by input); SC_KEYMENU with ' '
+//                  (Alt+Space) and SC_MOUSEMENU ask the display to show the system menu;
+//                  SC_TASKLIST (Switch To) asks the display to bring the window forward, shown
+//                  again where a window manager hid it, and activates it; other commands
+//                  nothing.
 //   WM_CLOSE       DestroyWindow.           WM_QUERYOPEN, WM_QUERYENDSESSION  TRUE.
 //   WM_ERASEBKGND  fills with the class brush (nothing without one); TRUE when it filled.
 //   WM_GETMINMAXINFO  leaves the platform's proposal.
@@ -815,7 +859,8 @@ DWORD GetQueueStatus(UINT flags);
 //   WM_NCHITTEST   HTCAPTION over an icon or a caption, HTSYSMENU, the frame parts, HTCLIENT.
 //   WM_NCLBUTTONDBLCLK  on the caption or an icon: SC_RESTORE when iconic or maximized, else
 //                  SC_MAXIMIZE when the window has a maximize box.
-//   WM_SYSKEYDOWN  Alt+F4 posts SC_CLOSE.
+//   WM_NCLBUTTONDOWN  on the system-menu box: SC_MOUSEMENU.
+//   WM_SYSKEYDOWN  Alt+F4 posts SC_CLOSE.    WM_SYSCHAR  Alt+Space: SC_KEYMENU with ' '.
 //   WM_PAINT       BeginPaint and EndPaint.        WM_ACTIVATE  focus to a non-iconic window.
 //   WM_CTLCOLOR    0: the control uses its own colours.
 //   WM_NCPAINT, WM_NCACTIVATE  the frame and caption.
@@ -1030,6 +1075,46 @@ void SetModalIdleHandler(ModalIdleHandler handler);
 void ResetModalIdleHandler();
 
 // ---------------------------------------------------------------------------------------------
+// Files dropped on a window from other programs (the old platform's shell extension)
+
+constexpr UINT WM_DROPFILES = 0x0233;         // wParam: the drop's handle (DropFromWParam)
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+
+struct HDROP__;
+using HDROP = HDROP__*;
+
+// The drop handle WM_DROPFILES carries in its 16-bit wParam.
+inline HDROP DropFromWParam(WPARAM wParam) {
+  return reinterpret_cast<HDROP>(static_cast<uintptr_t>(wParam));
+}
+
+// Whether files dropped on `window` (a top-level window) reach it as WM_DROPFILES: sets or
+// clears WS_EX_ACCEPTFILES.
+void DragAcceptFiles(HWND window, BOOL accept);
+
+// `index` 0xFFFF: the number of files dropped. Otherwise the DOS path (CP932) of the file at
+// `index`: copied into `buffer` when it is not null (at most `size` - 1 bytes, never half of a
+// double-byte character, and a zero), and its length given (the bytes copied when `buffer` is
+// given). 0, with an empty `buffer`, for a file that has no DOS path the program could open
+// (it lies on no drive, a name has no Shift-JIS form, the path is longer than OpenFile takes,
+// or the item named no local file), for an index beyond the last and for a handle that is not
+// live. (The DOS path is the platform's choice of drive: the longest root of the drive table
+// that holds the file.)
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+
+// The name of the file at `index` as a message can show it (a platform extension, for a file
+// that DragQueryFile gives no DOS path for): its host name in CP932, each character without a
+// Shift-JIS form as '?', copied as DragQueryFile copies. 0 for an index beyond the last.
+UINT DragQueryFileName(HDROP drop, UINT index, LPSTR buffer, UINT size);
+
+// Where the files were dropped, in the client coordinates of the window that got them; TRUE
+// when that was in the client area.
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+
+// Frees the drop's handle; nothing for a handle that is not live.
+void DragFinish(HDROP drop);
+
+// ---------------------------------------------------------------------------------------------
 // Input, as a display delivers it (and tests simulate it). Positions are screen coordinates.
 // The messages are queued and reach the program through its message loop. Nothing goes to a
 // disabled window.
@@ -1078,6 +1163,15 @@ void ChooseSystemMenuItem(HWND window, UINT id);
 
 // The user dragged `window` by (dx, dy) pixels: it moves there (WM_MOVE).
 void DragWindow(HWND window, int dx, int dy);
+
+// Whether files dropped on `window` now would reach it: it takes dropped files and input.
+bool TakesDroppedFiles(HWND window);
+
+// The user dropped files on `window` at `point`: `hostPaths` are their absolute host paths
+// (UTF-8), an empty text for an item that names no local file. WM_DROPFILES is queued for the
+// window with a new drop handle, which the window frees with DragFinish. False, nothing done,
+// when the window does not take dropped files now (TakesDroppedFiles).
+bool DropFiles(HWND window, POINT point, const std::vector<std::string>& hostPaths);
 
 }  // namespace input
 

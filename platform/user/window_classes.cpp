@@ -138,6 +138,11 @@ int GetClassName(HWND window, LPSTR buffer, int size) {
   return static_cast<int>(count);
 }
 
+HICON GetClassIcon(HWND window) {
+  const Window* record = FindWindowRecord(window);
+  return record != nullptr ? record->windowClass->icon : nullptr;
+}
+
 WORD GetClassWord(HWND window, int index) {
   const Window* record = FindWindowRecord(window);
   if (record == nullptr || index < 0) return 0;

@@ -129,6 +129,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     rect.bottom = Clamp16(rect.top + std::max(height, 0));
     rect = WithinScreenLimits(*held, rect);
   }
+  // A top-level window never goes where a panel would cover it, nor off its monitor.
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+    rect = KeptInWorkArea(*held, rect);
+  }
   // A normal window's place is where it restores to; an icon's is where it goes when minimized.
   if (!(held->style & (WS_MINIMIZE | WS_MAXIMIZE))) held->normalRect = rect;
   if (held->style & WS_MINIMIZE) held->iconPlace = POINT{rect.left, rect.top};

@@ -199,6 +199,16 @@ void SizeSurface(Window& window);
 // sizing frame beyond each edge. A child's rectangle comes back as it is.
 RECT WithinScreenLimits(const Window& window, RECT rect);
 
+// `rect` (screen coordinates) for the top-level window `window`, moved by the least amount that
+// puts it (an icon with the room for its title) inside the work area of the monitor it covers
+// most; a window larger than the work area gets its upper-left corner there. A child's or a
+// maximized window's rectangle comes back as it is.
+RECT KeptInWorkArea(const Window& window, const RECT& rect);
+// The work area a window of `owner` (any window of it; null: none) goes into: that of the
+// monitor of the owner's top-level window, or without an owner that of the monitor `rect`
+// covers most.
+RECT WorkAreaFor(const Window* owner, const RECT& rect);
+
 // Moves and sizes a window to `rect` (its parent's coordinates), sending WM_MOVE and WM_SIZE
 // for what changed, and invalidating as needed.
 void PlaceWindow(HWND window, const RECT& rect, bool repaint);
@@ -232,6 +242,10 @@ void NotifyWindowActivated(const Window& window);
 void NotifySurfaceChanged(const Window& window, const RECT& surfaceArea);
 void NotifyModalShown(const Window& window, const char* kind);
 void NotifyBeep(UINT type);
+// The person asked for the window's system menu, to be shown next to `anchor` (screen).
+void NotifySystemMenuRequested(const Window& window, const RECT& anchor);
+// The person asked for the window to be brought forward.
+void NotifyRaiseRequested(const Window& window);
 // Whether the display has nobody to answer modal windows, so that the policy answers them.
 bool DisplayAnswersByPolicy();
 
@@ -292,6 +306,11 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 // ---------------------------------------------------------------------------------------------
 // Modal loops
 
+// The keyboard move of the system menu's Move: the window follows the arrow keys until Enter
+// or a click keeps its new place, or Esc puts it back where it was. Messages keep flowing
+// meanwhile. With nobody at the display, the keys already queued are all it gets.
+void RunKeyboardMove(HWND window);
+
 enum class ModalKind { Dialog, MessageBox };
 // Runs the modal loop of `modal` until EndDialog or its destruction; gives the result.
 int RunModalLoop(HWND modal);
@@ -308,7 +327,8 @@ int BoxPolicyAnswer(const std::vector<int>& buttons, int defaultButton);
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTemplate,
                               HWND owner, DialogProc procedure, LPARAM param, bool modal);
 // The upper-left corner of a top-level dialog of `width` by `height` whose template puts it at
-// (x, y), screen coordinates: moved in so that it lies wholly on the screen, and, while its
+// (x, y), screen coordinates: moved in so that it lies wholly in the work area of its owner's
+// monitor (without an owner, of the monitor it covers most), and, while its
 // owner's window is an icon that it would cover (the icon or the title under it), beside the
 // icon where there is room, above, to the right, to the left or below, whichever is nearest.
 POINT PlaceDialog(const Window* owner, int x, int y, int width, int height);
@@ -334,6 +354,8 @@ void ResetQueue();
 void ResetModalState();
 void ResetBoxRecords();
 void ResetMetrics();
+void ResetMonitorAreas();
+void ResetDrops();
 void ResetProcInstances();
 
 }  // namespace qorwin

@@ -80,5 +80,16 @@ for page in qz qorsend tarvolk; do
   [ -s "$work/groff.log" ] && fail "$page.1: $(cat "$work/groff.log")"
 done
 [ -f "$prefix/share/doc/tarvolk/README.md" ] || fail "README not installed"
+# The desktop's launcher, the autostart entry and the launcher's icon.
+for entry in "$prefix/share/applications/tarvolk.desktop" "$prefix/etc/xdg/autostart/tarvolk.desktop"; do
+  [ -f "$entry" ] || fail "$entry not installed"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" >/dev/null 2>&1 || fail "$entry: $(desktop-file-validate "$entry" 2>&1)"
+  fi
+  exec_name=$(sed -n 's/^Exec=//p' "$entry")
+  [ "$(command -v "$exec_name")" = "$prefix/bin/tarvolk" ] || fail "$entry starts '$exec_name'"
+done
+file_type=$(head -c 8 "$prefix/share/icons/hicolor/32x32/apps/tarvolk.png" | od -An -tx1 | tr -d ' \n')
+[ "$file_type" = "89504e470d0a1a0a" ] || fail "the launcher's icon is not a PNG file"
 echo "installed tree: tarvolk, qorsend and qz ran from $prefix with the build tree hidden"
 INSIDE

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 
@@ -74,18 +75,33 @@ int OpenDescriptors(pid_t pid) {
   return count;
 }
 
-// The viewable windows anywhere under `window` whose class is the platform's dialog class:
-// message boxes and dialogs.
+// Whether `window` says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG), as every message box and
+// dialog of the program does.
+bool IsDialogWindow(Display* display, ::Window window) {
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, type, 0, 16, False, XA_ATOM, &actualType, &format,
+                         &count, &after, &data) != Success || data == nullptr) {
+    return false;
+  }
+  bool found = false;
+  const Atom* types = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; i < count; ++i) found = found || types[i] == dialog;
+  XFree(data);
+  return found;
+}
+
+// The viewable windows anywhere under `window` that are message boxes and dialogs.
 int CountDialogs(Display* display, ::Window window) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0) return 0;
   int count = 0;
-  XClassHint hint{};
-  if (attributes.map_state == IsViewable && XGetClassHint(display, window, &hint) != 0) {
-    if (hint.res_class != nullptr && std::string(hint.res_class) == "#32770") ++count;
-    if (hint.res_name != nullptr) XFree(hint.res_name);
-    if (hint.res_class != nullptr) XFree(hint.res_class);
-  }
+  if (attributes.map_state == IsViewable && IsDialogWindow(display, window)) ++count;
   ::Window root = 0;
   ::Window parent = 0;
   ::Window* children = nullptr;

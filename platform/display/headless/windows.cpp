@@ -29,7 +29,9 @@ const Surface* WindowSurface(HWND window) {
 
 const DisplayDriver& Driver() {
   // Operations headless has no use for are null: it shows nothing, so state, caption and
-  // pixel changes need no answer, there is no connection, and it has no speaker.
+  // pixel changes need no answer, there is no menu to show nor a window to bring forward (a
+  // person's choice reaches the program through the input functions), there is no connection,
+  // and it has no speaker.
   static const DisplayDriver driver{
       .name = "headless",
       .answersModalByPolicy = true,
@@ -42,6 +44,8 @@ const DisplayDriver& Driver() {
       .windowActivated = nullptr,
       .surfaceChanged = nullptr,
       .modalShown = WriteModalSnapshot,
+      .systemMenuRequested = nullptr,
+      .raiseRequested = nullptr,
       .beep = nullptr,
       .connectionFd = nullptr,
       .processEvents = nullptr,

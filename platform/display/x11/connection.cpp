@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace qorwin::x11 {
 namespace {
@@ -42,11 +44,32 @@ std::optional<Connection>& Current() {
   return connection;
 }
 
+// Set when Xlib finds the connection broken (the server ended, the socket failed): from then on
+// the connection is not used, and the driver ends it at its next turn.
+bool& Lost() {
+  static bool lost = false;
+  return lost;
+}
+
+// Xlib's own answer to a broken connection prints a raw line and ends the process; the driver
+// ends the program through its normal close instead (see TakeLostConnection).
+int QuietIOError(Display* /*display*/) {
+  Lost() = true;
+  return 0;
+}
+
+void NoteLostConnection(Display* /*display*/, void* /*unused*/) { Lost() = true; }
+
 // Protocol errors are the server's answer to one request, never a reason to end the program.
 // Giving the focus to a window a window manager has not mapped yet is refused in passing; any
 // other kind is noted once.
 int NoteProtocolError(Display* display, XErrorEvent* error) {
   if (error->request_code == X_SetInputFocus && error->error_code == BadMatch) return 0;
+  // Another program's window, which the keyboard goes back to after a box, may have gone.
+  if ((error->request_code == X_SetInputFocus || error->request_code == X_GetWindowAttributes) &&
+      error->error_code == BadWindow) {
+    return 0;
+  }
   static bool noted[256] = {};
   if (!noted[error->error_code]) {
     noted[error->error_code] = true;
@@ -89,7 +112,9 @@ bool OpenConnection() {
   if (Current()) return true;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
+  static unsigned connections = 0;
   Connection connection;
+  connection.serial = ++connections;
   connection.display = display;
   connection.screen = DefaultScreen(display);
   connection.root = RootWindow(display, connection.screen);
@@ -101,6 +126,9 @@ bool OpenConnection() {
     return false;
   }
   XSetErrorHandler(NoteProtocolError);
+  XSetIOErrorHandler(QuietIOError);
+  XSetIOErrorExitHandler(display, NoteLostConnection, nullptr);
+  Lost() = false;
   // A context for drawables of the chosen depth, which need not be the root window's.
   const Pixmap like = XCreatePixmap(display, connection.root, 1, 1, connection.depth);
   connection.gc = XCreateGC(display, like, 0, nullptr);
@@ -114,6 +142,27 @@ bool OpenConnection() {
   connection.netWmState = XInternAtom(display, "_NET_WM_STATE", False);
   connection.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
   connection.netWmStateSkipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
+  connection.netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
+  connection.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+  connection.netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+  connection.netWmWindowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  connection.netWmWindowTypeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  connection.netWmWindowTypeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+  connection.netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  connection.netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+  int randrErrorBase = 0;
+  int major = 0;
+  int minor = 0;
+  connection.haveRandr = XRRQueryExtension(display, &connection.randrEventBase, &randrErrorBase) &&
+                         XRRQueryVersion(display, &major, &minor) &&
+                         (major > 1 || (major == 1 && minor >= 5));
+  int shapeEventBase = 0;
+  int shapeErrorBase = 0;
+  connection.haveShape = XShapeQueryExtension(display, &shapeEventBase, &shapeErrorBase);
+  // The desktop around the program: panels that change the work area, monitors that come
+  // and go, a notification area that starts later.
+  XSelectInput(display, connection.root, PropertyChangeMask | StructureNotifyMask);
+  if (connection.haveRandr) XRRSelectInput(display, connection.root, RRScreenChangeNotifyMask);
 
   Watch& watch = TheWatch();
   epoll_event event{};
@@ -134,9 +183,39 @@ void CloseConnection() {
   ClearWakeUp();
 }
 
+Atom NamedAtom(const char* name) {
+  static std::map<std::string, Atom> atoms;
+  static unsigned askedOf = 0;
+  Connection* connection = Live();
+  if (connection == nullptr) return 0;
+  // Atoms belong to the server: a new connection asks again.
+  if (askedOf != connection->serial) {
+    atoms.clear();
+    askedOf = connection->serial;
+  }
+  const auto found = atoms.find(name);
+  if (found != atoms.end()) return found->second;
+  const Atom atom = XInternAtom(connection->display, name, False);
+  atoms[name] = atom;
+  return atom;
+}
+
 Connection* Live() {
   auto& current = Current();
-  return current ? &*current : nullptr;
+  return current && !Lost() ? &*current : nullptr;
+}
+
+bool TakeLostConnection(std::string* displayName) {
+  auto& current = Current();
+  if (!current || !Lost()) return false;
+  *displayName = DisplayString(current->display);
+  epoll_ctl(TheWatch().epoll, EPOLL_CTL_DEL, ConnectionNumber(current->display), nullptr);
+  // A broken display is closed without a word to the server (Xlib sends nothing more on it).
+  XCloseDisplay(current->display);
+  current.reset();
+  Lost() = false;
+  ClearWakeUp();
+  return true;
 }
 
 int WatchedFd() { return TheWatch().epoll; }

@@ -4,11 +4,14 @@
 
 #include "platform/display/x11/xlib.h"
 
+#include <string>
+
 #include "platform/display/x11/pixel_layout.h"
 
 namespace qorwin::x11 {
 
 struct Connection {
+  unsigned serial = 0;  // which connection of the process, from 1
   Display* display = nullptr;
   int screen = 0;
   ::Window root = 0;
@@ -29,7 +32,23 @@ struct Connection {
   Atom netWmState = 0;
   Atom netWmStateSkipTaskbar = 0;
   Atom netWmStateSkipPager = 0;
+  Atom netWorkarea = 0;
+  Atom netCurrentDesktop = 0;
+  Atom netWmIcon = 0;
+  Atom netWmWindowType = 0;
+  Atom netWmWindowTypeDialog = 0;
+  Atom netWmWindowTypeNormal = 0;
+  Atom netActiveWindow = 0;
+  Atom netWmPid = 0;
+
+  // The extensions the driver uses where the server has them.
+  bool haveRandr = false;  // monitors (RandR 1.5)
+  int randrEventBase = 0;
+  bool haveShape = false;  // icons without their plate
 };
+
+// The atom `name`, asked of the server once per connection.
+Atom NamedAtom(const char* name);
 
 // Connects to the display that DISPLAY names, once; true when connected (now or before). Fails
 // when the server cannot be reached or offers no TrueColor visual of 15 bits or more.
@@ -38,8 +57,12 @@ bool OpenConnection();
 // Closes the connection (the server destroys every window of it). Nothing when closed.
 void CloseConnection();
 
-// The live connection, or null while there is none.
+// The live connection, or null while there is none (also once Xlib has found it broken).
 Connection* Live();
+
+// When Xlib has found the connection broken: closes it, gives the display's name in
+// `displayName` and true; false otherwise. Called where the driver may end it, between events.
+bool TakeLostConnection(std::string* displayName);
 
 // A descriptor that is readable whenever the connection has something to handle: the X
 // server's socket and a wake-up for events that Xlib has already read into its queue. It

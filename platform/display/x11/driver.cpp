@@ -2,25 +2,31 @@
 // and the descriptor the program's loops watch.
 
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/drop_target.h"
+#include "platform/display/x11/monitors.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
+#include "platform/display/x11/tray_icon.h"
 #include "platform/display/x11/x11.h"
 #include "platform/user/user.h"
 
 namespace qorwin::x11 {
 namespace {
 
-// Connects (once) and tells the platform the size of the X screen.
+// Connects (once) and tells the platform the size of the X screen, its monitors and their
+// work areas.
 bool Start() {
   if (!OpenConnection()) return false;
-  const Connection* connection = Live();
-  SetScreenSize(connection->screenWidth, connection->screenHeight);
+  ReadDesktop(*Live());
+  WatchTray(*Live());
   return true;
 }
 
 void Stop() {
   CloseSystemMenu();
   CloseConnection();
+  ForgetTray();
+  ForgetDrag();
   ForgetXWindows();
   ForgetPointer();
 }
@@ -36,6 +42,17 @@ int ConnectionFd() { return WatchedFd(); }
 
 }  // namespace
 
+void EndIfDisplayLost() {
+  std::string name;
+  if (!TakeLostConnection(&name)) return;
+  CloseSystemMenu();
+  ForgetTray();
+  ForgetDrag();
+  ForgetXWindows();
+  ForgetPointer();
+  if (DisplayWentAway(name.c_str())) RequestProgramClose();
+}
+
 const DisplayDriver& Driver() {
   static const DisplayDriver driver{
       .name = "x11",
@@ -49,6 +66,8 @@ const DisplayDriver& Driver() {
       .windowActivated = WindowActivated,
       .surfaceChanged = SurfaceChanged,
       .modalShown = ModalShown,
+      .systemMenuRequested = SystemMenuRequested,
+      .raiseRequested = RaiseRequested,
       .beep = Beep,
       .connectionFd = ConnectionFd,
       .processEvents = ProcessEvents,
@@ -59,6 +78,13 @@ const DisplayDriver& Driver() {
 namespace testing {
 
 unsigned long SystemMenuXWindow() { return SystemMenuWindow(); }
+
+HWND MenuOwner() { return SystemMenuOwner(); }
+
+unsigned long TrayXWindow(HWND window) {
+  const ShownWindow* shown = FindShown(window);
+  return shown != nullptr ? shown->trayWindow : 0;
+}
 
 bool SystemMenuItemBox(int position, int* x, int* y, int* width, int* height) {
   const MenuLayout* layout = SystemMenuLayout();

@@ -3,9 +3,12 @@
 
 #include <cstdlib>
 
+#include "platform/display/x11/drop_target.h"
 #include "platform/display/x11/keys.h"
+#include "platform/display/x11/monitors.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
+#include "platform/display/x11/tray_icon.h"
 #include "platform/user/user.h"
 
 namespace qorwin::x11 {
@@ -31,6 +34,8 @@ struct PointerState {
   int lastY = 0;
   // A press on an icon whose release opens its system menu, unless it became a drag.
   bool iconClickPending = false;
+  // The same for the icon's small copy in the notification area (which is never dragged).
+  bool trayClickPending = false;
 };
 
 PointerState& Pointer() {
@@ -90,6 +95,65 @@ void OpenIconMenu(HWND window) {
                           static_cast<unsigned short>(shown->iconLook.width),
                           static_cast<unsigned short>(shown->iconLook.height)};
   OpenSystemMenu(window, anchor);
+}
+
+// A click on the icon's small copy in the notification area: the window becomes active and
+// its system menu opens next to the small icon.
+void OpenTrayMenu(HWND window) {
+  if (!IsWindowEnabled(window)) return;
+  const ShownWindow* shown = FindShown(window);
+  if (shown == nullptr) return;
+  input::Click(IconMiddle(*shown));
+  shown = FindShown(window);  // the click's activation ran the program's procedures
+  Connection* connection = Live();
+  if (shown == nullptr || connection == nullptr || shown->trayWindow == 0) return;
+  int x = 0;
+  int y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(connection->display, shown->trayWindow, connection->root, 0, 0, &x, &y,
+                        &child);
+  const XRectangle anchor{static_cast<short>(x), static_cast<short>(y),
+                          static_cast<unsigned short>(shown->trayWidth),
+                          static_cast<unsigned short>(shown->trayHeight)};
+  OpenSystemMenu(window, anchor, MenuSide::Upward);
+}
+
+// The small icon in the notification area: drawn at the size the tray gives it; a click is
+// the icon's click, a double click its double click (the attempt to open it).
+void HandleTrayIconEvent(ShownWindow& shown, const XEvent& event) {
+  PointerState& pointer = Pointer();
+  const HWND window = shown.window;
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) RedrawTrayIcon(shown);
+      break;
+    case ConfigureNotify:
+      shown.trayWidth = event.xconfigure.width;
+      shown.trayHeight = event.xconfigure.height;
+      RedrawTrayIcon(shown);
+      break;
+    case ButtonPress:
+      if (event.xbutton.button != Button1) break;
+      if (CompletesDoubleClick(event.xbutton)) {
+        NotePress(event.xbutton, false);
+        pointer.trayClickPending = false;
+        CloseSystemMenu();
+        input::DoubleClickWindow(window);
+        break;
+      }
+      NotePress(event.xbutton, true);
+      // A click on the small icon of the open menu closes the menu again.
+      pointer.trayClickPending = SystemMenuOwner() != window;
+      CloseSystemMenu();
+      break;
+    case ButtonRelease:
+      if (event.xbutton.button != Button1 || !pointer.trayClickPending) break;
+      pointer.trayClickPending = false;
+      OpenTrayMenu(window);
+      break;
+    default:
+      break;
+  }
 }
 
 void IconButtonPress(HWND window, const XButtonEvent& button) {
@@ -166,8 +230,18 @@ void HandleEvent(XEvent& event) {
     return;
   }
   if (HandleSystemMenuEvent(event)) return;
+  if (HandleDropEvent(event)) return;
+  if (const Connection* connection = Live(); connection != nullptr &&
+                                             HandleDesktopEvent(*connection, event)) {
+    return;
+  }
+  if (HandleTrayEvent(event)) return;
   ShownWindow* shown = FindShownByXWindow(event.xany.window);
   if (shown == nullptr) return;
+  if (event.xany.window == shown->trayWindow) {
+    HandleTrayIconEvent(*shown, event);
+    return;
+  }
   const HWND window = shown->window;
   const bool onIcon = event.xany.window == shown->iconWindow;
   // A press anywhere but on the menu's own icon closes the menu first.
@@ -194,10 +268,14 @@ void HandleEvent(XEvent& event) {
     case MapNotify:
       FocusIfActive(*shown, event.xmap.window);
       break;
+    case UnmapNotify:
+      WindowTakenAway(*shown, event.xunmap.window);
+      break;
     case FocusIn:
       // The keyboard given to the window itself (not while a grab moves it about).
       if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior &&
           event.xfocus.detail != NotifyPointer) {
+        FocusArrived(event.xfocus.window);
         PassFocusOnIfDisabled(*shown);
       }
       break;
@@ -244,6 +322,7 @@ void ProcessEvents() {
     HandleEvent(event);
   }
   FlushRequests();
+  EndIfDisplayLost();
 }
 
 }  // namespace qorwin::x11

@@ -15,10 +15,23 @@ constexpr int kIconCaptionPadding = kIconTitlePadding;
 constexpr int kIconCaptionGap = kIconTitleGap;
 constexpr int kIconCaptionMaxWidth = kIconTitleMaxWidth;
 
-// Composes into `look` the icon (`icon`, the minimized window's surface) centred at the top
-// and, when `caption` (CP932) is not empty, the caption in the system font, white on a dark
-// blue strip below it, as wide as the text (at most kIconCaptionMaxWidth, the text clipped);
-// the rest is the desktop's gray. `iconLeft` gets the icon's x in the look.
-void ComposeIconLook(const Surface& icon, std::string_view caption, Surface* look, int* iconLeft);
+// Where the parts of an icon's look lie: the look's upper-left corner on the screen, and the
+// icon and the caption strip in the look's own coordinates (the strip empty when there is no
+// caption).
+struct IconLookPlace {
+  POINT origin{};
+  RECT icon{};
+  RECT strip{};
+};
+
+// The look's place for an icon at `icon` whose caption strip the platform puts at `title`
+// (both screen coordinates; `title` empty for none): as wide as both, from the icon's top.
+IconLookPlace PlaceIconLook(const RECT& icon, const RECT& title);
+
+// Composes into `look` the icon (`icon`, the minimized window's surface) and, when `caption`
+// (CP932) is not empty, the caption in the system font, white on a dark blue strip, as
+// `place` puts them (the text clipped to the strip); the rest is the desktop's gray.
+void ComposeIconLook(const Surface& icon, std::string_view caption, const IconLookPlace& place,
+                     Surface* look);
 
 }  // namespace qorwin::x11

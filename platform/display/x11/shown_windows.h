@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/icon_look.h"
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
 
@@ -21,16 +22,27 @@ struct ShownWindow {
 
   ::Window frameWindow = 0;  // made when the window is first shown normally
   ::Window iconWindow = 0;   // made when it is first minimized
-  // What the icon window shows: the icon with the caption under it, and where the icon lies.
+  // What the icon window shows: the icon with the caption under it, and where they lie.
   Surface iconLook;
-  int iconLeft = 0;
+  IconLookPlace iconPlace;
   int iconWindowX = 0;  // the icon window's place on the screen
   int iconWindowY = 0;
+
+  // The small copy of the icon docked in a panel's notification area, and its size there.
+  ::Window trayWindow = 0;
+  int trayWidth = 0;
+  int trayHeight = 0;
+
+  // A box or dialog: the X window that had the keyboard when it was made (0: none, 1: the
+  // pointer's), to have it back when the box goes; and whether it took the keyboard.
+  bool modalKind = false;
+  ::Window focusBefore = 0;
+  bool tookFocus = false;
 };
 
 std::map<HWND, ShownWindow>& ShownWindows();
 ShownWindow* FindShown(HWND window);
-// The record whose frame or icon window is `xWindow`, or null.
+// The record whose frame, icon or docked tray window is `xWindow`, or null.
 ShownWindow* FindShownByXWindow(::Window xWindow);
 
 // Shows `area` (surface coordinates) of the window's surface on its frame window.
@@ -59,8 +71,19 @@ void FocusIfActive(const ShownWindow& shown, ::Window mapped);
 void PassFocusOnIfDisabled(const ShownWindow& shown);
 void SurfaceChanged(HWND window, const Surface& surface, RECT area);
 void ModalShown(HWND window, const Surface& surface, const char* kind);
+void SystemMenuRequested(HWND window, RECT anchor);
+void RaiseRequested(HWND window);
+// The keyboard came to `xWindow` (a FocusIn of the window itself): a request for it is done.
+void FocusArrived(::Window xWindow);
+// A window manager took away (unmapped) `xWindow`, an X window of `shown`: when it is the one
+// that shows the window now, it is shown again, since the program's windows are where the
+// program says (an icon is its only face).
+void WindowTakenAway(ShownWindow& shown, ::Window xWindow);
 // Handles every event the connection has delivered.
 void ProcessEvents();
+// When the connection has broken: forgets everything shown on it and tells the platform that
+// the display went away (which closes the program).
+void EndIfDisplayLost();
 // Forgets the presses and drags under way, as a new connection begins.
 void ForgetPointer();
 

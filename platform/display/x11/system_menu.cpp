@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "platform/display/x11/connection.h"
 #include "platform/display/x11/image.h"
 #include "platform/display/x11/keys.h"
+#include "platform/display/x11/window_identity.h"
 #include "platform/user/user.h"
 
 namespace qorwin::x11 {
@@ -86,7 +88,7 @@ void HandleKey(const XKeyEvent& key) {
 
 }  // namespace
 
-void OpenSystemMenu(HWND window, const XRectangle& anchor) {
+void OpenSystemMenu(HWND window, const XRectangle& anchor, MenuSide side) {
   CloseSystemMenu();
   Connection* connection = Live();
   if (connection == nullptr) return;
@@ -99,9 +101,17 @@ void OpenSystemMenu(HWND window, const XRectangle& anchor) {
   if (opened.layout.entries.empty()) return;
   const int width = opened.layout.width;
   const int height = opened.layout.height;
-  int x = std::clamp<int>(anchor.x, 0, std::max(0, connection->screenWidth - width));
-  int y = anchor.y - height;
-  if (y < 0) y = anchor.y + anchor.height;
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  int x = std::clamp<int>(anchor.x, 0, std::max(0, screenWidth - width));
+  const int above = anchor.y - height;
+  const int below = anchor.y + anchor.height;
+  int y = 0;
+  if (side == MenuSide::Upward) {
+    y = above >= 0 ? above : below;
+  } else {
+    y = below + height <= screenHeight ? below : std::max(0, above);
+  }
 
   Display* display = connection->display;
   XSetWindowAttributes attributes{};
@@ -117,6 +127,11 @@ void OpenSystemMenu(HWND window, const XRectangle& anchor) {
       static_cast<unsigned>(height), 0, connection->depth, InputOutput, connection->visual,
       CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
       &attributes);
+  // The program's class, as on every window of it.
+  std::string name = ResourceName();
+  std::string className = ResourceClass(name);
+  XClassHint classHint{name.data(), className.data()};
+  XSetClassHint(display, opened.window, &classHint);
   XMapRaised(display, opened.window);
   // Held pointer and keyboard: a click on another program's window, or on the bare screen,
   // comes here (outside the menu) and closes it; clicks on this program's windows go to them.

@@ -10,10 +10,14 @@
 
 namespace qorwin::x11 {
 
-// Opens the system menu of `window` next to the screen rectangle `anchor` (above it, or below
-// when there is no room above); an open menu is closed first. Nothing when the window has no
-// system menu or no items.
-void OpenSystemMenu(HWND window, const XRectangle& anchor);
+// Which side of its anchor a menu opens on first: upward over an icon, downward from a
+// caption's box.
+enum class MenuSide { Upward, Downward };
+
+// Opens the system menu of `window` next to the screen rectangle `anchor` (on `side` of it, or
+// on the other side when there is no room there); an open menu is closed first. Nothing when
+// the window has no system menu or no items.
+void OpenSystemMenu(HWND window, const XRectangle& anchor, MenuSide side = MenuSide::Upward);
 
 // Closes the open menu, choosing nothing. Nothing when none is open.
 void CloseSystemMenu();

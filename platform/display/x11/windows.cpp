@@ -3,11 +3,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/display/x11/drop_target.h"
 #include "platform/display/x11/icon_look.h"
 #include "platform/display/x11/image.h"
+#include "platform/display/x11/keyboard_focus.h"
 #include "platform/display/x11/shown_windows.h"
 #include "platform/display/x11/system_menu.h"
+#include "platform/display/x11/tray_icon.h"
+#include "platform/display/x11/window_identity.h"
 #include "platform/display/x11/x11.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -71,6 +76,13 @@ void SetPlacementHints(const Connection& connection, ::Window xWindow, int x, in
   XSetWMNormalHints(connection.display, xWindow, &hints);
 }
 
+// The X window that shows the owner of top-level window `window` now, 0 when it has none.
+::Window OwnerXWindow(HWND window) {
+  const ShownWindow* owner = FindShown(GetParent(window));
+  if (owner == nullptr) return 0;
+  return owner->minimized ? owner->iconWindow : owner->frameWindow;
+}
+
 ::Window MakeXWindow(const Connection& connection, const ShownWindow& shown, int x, int y,
                      int width, int height) {
   Display* display = connection.display;
@@ -95,10 +107,8 @@ void SetPlacementHints(const Connection& connection, ::Window xWindow, int x, in
   wmHints.input = True;
   wmHints.initial_state = NormalState;
   XSetWMHints(display, xWindow, &wmHints);
-  char className[64] = {};
-  GetClassName(shown.window, className, sizeof className);
-  XClassHint classHint{className, className};
-  XSetClassHint(display, xWindow, &classHint);
+  SetWindowIdentity(connection, xWindow, shown.window, OwnerXWindow(shown.window));
+  AcceptDrops(connection, xWindow);
   SetPlacementHints(connection, xWindow, x, y, width, height);
   SetTitle(connection, xWindow, shown.caption);
   return xWindow;
@@ -109,10 +119,52 @@ int Height(const RECT& rect) { return std::max(rect.bottom - rect.top, 1); }
 
 void ComposeIcon(ShownWindow& shown) {
   Surface empty;
+  shown.iconPlace = PlaceIconLook(shown.frame, IconTitleRect(shown.window));
   ComposeIconLook(shown.surface != nullptr ? *shown.surface : empty, shown.caption,
-                  &shown.iconLook, &shown.iconLeft);
-  shown.iconWindowX = shown.frame.left - shown.iconLeft;
-  shown.iconWindowY = shown.frame.top;
+                  shown.iconPlace, &shown.iconLook);
+  shown.iconWindowX = shown.iconPlace.origin.x;
+  shown.iconWindowY = shown.iconPlace.origin.y;
+}
+
+// The icon window takes only the icon's drawn pixels and the caption strip: the desktop
+// shows through the rest of the rectangle around them (where the server can cut windows to
+// shape).
+void ShapeIcon(const Connection& connection, const ShownWindow& shown) {
+  if (!connection.haveShape || shown.iconWindow == 0) return;
+  std::vector<XRectangle> parts;
+  const RECT& icon = shown.iconPlace.icon;
+  const int width = icon.right - icon.left;
+  const int height = icon.bottom - icon.top;
+  Surface image;
+  std::vector<uint8_t> opaque;
+  const HICON classIcon = GetClassIcon(shown.window);
+  if (classIcon != nullptr && GetIconImage(classIcon, &image, &opaque) && image.width == width &&
+      image.height == height && opaque.size() == static_cast<size_t>(width * height)) {
+    // Each row's runs of drawn pixels.
+    for (int y = 0; y < height; ++y) {
+      int x = 0;
+      while (x < width) {
+        while (x < width && opaque[static_cast<size_t>(y * width + x)] == 0) ++x;
+        const int start = x;
+        while (x < width && opaque[static_cast<size_t>(y * width + x)] != 0) ++x;
+        if (x > start) {
+          parts.push_back(XRectangle{static_cast<short>(icon.left + start), static_cast<short>(y),
+                                     static_cast<unsigned short>(x - start), 1});
+        }
+      }
+    }
+  } else {
+    parts.push_back(XRectangle{icon.left, icon.top, static_cast<unsigned short>(width),
+                               static_cast<unsigned short>(height)});
+  }
+  const RECT& strip = shown.iconPlace.strip;
+  if (strip.right > strip.left && strip.bottom > strip.top) {
+    parts.push_back(XRectangle{strip.left, strip.top,
+                               static_cast<unsigned short>(strip.right - strip.left),
+                               static_cast<unsigned short>(strip.bottom - strip.top)});
+  }
+  XShapeCombineRectangles(connection.display, shown.iconWindow, ShapeBounding, 0, 0, parts.data(),
+                          static_cast<int>(parts.size()), ShapeSet, Unsorted);
 }
 
 void ShowNormal(const Connection& connection, ShownWindow& shown) {
@@ -157,6 +209,7 @@ void ShowIcon(const Connection& connection, ShownWindow& shown) {
     XMoveResizeWindow(display, shown.iconWindow, shown.iconWindowX, shown.iconWindowY,
                       static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
+  ShapeIcon(connection, shown);
   KeepOffTheTaskbar(connection, shown.iconWindow);
   XMapWindow(display, shown.iconWindow);
   RedrawIcon(shown, WholeOf(shown.iconLook));
@@ -195,7 +248,10 @@ ShownWindow* FindShown(HWND window) {
 ShownWindow* FindShownByXWindow(::Window xWindow) {
   if (xWindow == 0) return nullptr;
   for (auto& [window, shown] : ShownWindows()) {
-    if (shown.frameWindow == xWindow || shown.iconWindow == xWindow) return &shown;
+    if (shown.frameWindow == xWindow || shown.iconWindow == xWindow ||
+        shown.trayWindow == xWindow) {
+      return &shown;
+    }
   }
   return nullptr;
 }
@@ -216,6 +272,7 @@ void ForgetXWindows() {
   for (auto& [window, shown] : ShownWindows()) {
     shown.frameWindow = 0;
     shown.iconWindow = 0;
+    shown.trayWindow = 0;
   }
 }
 
@@ -227,6 +284,7 @@ void WindowCreated(HWND window, const Surface* surface, LPCSTR caption) {
   shown.window = window;
   shown.surface = surface;
   shown.caption = caption != nullptr ? caption : "";
+  NoteFocusBefore(shown);
   ShownWindows()[window] = std::move(shown);
 }
 
@@ -234,6 +292,9 @@ void WindowDestroyed(HWND window) {
   if (SystemMenuOwner() == window) CloseSystemMenu();
   ShownWindow* shown = FindShown(window);
   if (shown == nullptr) return;
+  if (shown->tookFocus) ReturnFocus(*shown);
+  FocusReturnDone(window);
+  RemoveTrayIcon(*shown);
   if (Connection* connection = Live()) {
     if (shown->frameWindow != 0) XDestroyWindow(connection->display, shown->frameWindow);
     if (shown->iconWindow != 0) XDestroyWindow(connection->display, shown->iconWindow);
@@ -250,6 +311,9 @@ void WindowStateChanged(HWND window, bool visible, bool minimized, RECT frame) {
   shown->minimized = minimized;
   shown->frame = frame;
   Show(*shown);
+  UpdateTrayIcon(*shown);
+  // A box that goes gives the keyboard back before its owner is made active again.
+  if (!visible && shown->tookFocus) ReturnFocus(*shown);
   FlushRequests();
 }
 
@@ -266,30 +330,47 @@ void WindowCaptionChanged(HWND window, LPCSTR caption) {
   FlushRequests();
 }
 
-void WindowActivated(HWND window) {
+void WindowTakenAway(ShownWindow& shown, ::Window xWindow) {
+  Connection* connection = Live();
+  if (connection == nullptr || !shown.visible) return;
+  const ::Window showing = shown.minimized ? shown.iconWindow : shown.frameWindow;
+  if (showing != xWindow) return;  // the driver's own change of the window's state
+  if (shown.minimized) KeepOffTheTaskbar(*connection, xWindow);
+  XMapWindow(connection->display, xWindow);
+  FlushRequests();
+}
+
+void SystemMenuRequested(HWND window, RECT anchor) {
+  const ShownWindow* shown = FindShown(window);
+  if (shown == nullptr || Live() == nullptr || !shown->visible) return;
+  const XRectangle box{anchor.left, anchor.top,
+                       static_cast<unsigned short>(std::max(anchor.right - anchor.left, 0)),
+                       static_cast<unsigned short>(std::max(anchor.bottom - anchor.top, 0))};
+  OpenSystemMenu(window, box, shown->minimized ? MenuSide::Upward : MenuSide::Downward);
+}
+
+void RaiseRequested(HWND window) {
   ShownWindow* shown = FindShown(window);
   Connection* connection = Live();
   if (shown == nullptr || connection == nullptr || !shown->visible) return;
   const ::Window xWindow = shown->minimized ? shown->iconWindow : shown->frameWindow;
   if (xWindow == 0) return;
-  // The active window has the keyboard, also when a box or dialog over it has gone and the
-  // server would give the keys to whatever lies under the pointer. A window a window manager
-  // has not mapped yet refuses (ignored); it takes the focus when it comes up.
-  XSetInputFocus(connection->display, xWindow, RevertToParent, CurrentTime);
+  Display* display = connection->display;
+  // Mapped again where a window manager hid it, raised, and the window manager asked to make it
+  // the active window for the person (source 2: the person's own request).
+  if (shown->minimized) KeepOffTheTaskbar(*connection, xWindow);
+  XMapRaised(display, xWindow);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xWindow;
+  event.xclient.message_type = connection->netActiveWindow;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, connection->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  AskForFocus(xWindow);
   FlushRequests();
-}
-
-void FocusIfActive(const ShownWindow& shown, ::Window mapped) {
-  if (GetActiveWindow() != shown.window) return;
-  const ::Window xWindow = shown.minimized ? shown.iconWindow : shown.frameWindow;
-  if (xWindow == mapped) WindowActivated(shown.window);
-}
-
-void PassFocusOnIfDisabled(const ShownWindow& shown) {
-  if (IsWindowEnabled(shown.window)) return;
-  const HWND active = GetActiveWindow();
-  if (active == nullptr || active == shown.window || !IsWindowEnabled(active)) return;
-  WindowActivated(active);
 }
 
 void SurfaceChanged(HWND window, const Surface& surface, RECT area) {
@@ -300,6 +381,7 @@ void SurfaceChanged(HWND window, const Surface& surface, RECT area) {
   if (shown->minimized) {
     ComposeIcon(*shown);
     RedrawIcon(*shown, WholeOf(shown->iconLook));
+    RedrawTrayIcon(*shown);
   } else {
     RedrawFrame(*shown, area);
   }
@@ -310,11 +392,13 @@ void ModalShown(HWND window, const Surface& surface, const char* /*kind*/) {
   ShownWindow* shown = FindShown(window);
   Connection* connection = Live();
   if (shown == nullptr || connection == nullptr || shown->frameWindow == 0) return;
+  // An open menu holds the keyboard, which the box needs: it goes first.
+  CloseSystemMenu();
   shown->surface = &surface;
   RedrawFrame(*shown, WholeOf(surface));
   // The box is what the person must answer now: on top, with the keyboard.
   XRaiseWindow(connection->display, shown->frameWindow);
-  XSetInputFocus(connection->display, shown->frameWindow, RevertToPointerRoot, CurrentTime);
+  TakeFocusForBox(*shown);
   FlushRequests();
 }
 

@@ -20,6 +20,12 @@ unsigned long ShownXWindow(HWND window);
 // The open system menu's X window, 0 when no menu is open.
 unsigned long SystemMenuXWindow();
 
+// The window whose system menu is open, null when none is.
+HWND MenuOwner();
+
+// The X window of `window`'s small icon docked in a notification area, 0 when none.
+unsigned long TrayXWindow(HWND window);
+
 // The box of the open system menu's item at `position` (separators count), in the menu
 // window's coordinates. False when no menu is open or it has no such item.
 bool SystemMenuItemBox(int position, int* x, int* y, int* width, int* height);

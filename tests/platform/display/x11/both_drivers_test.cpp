@@ -111,9 +111,14 @@ TEST_P(BothDrivers, MinimizedWindowShowsItsIcon) {
   const Surface shown = *Shown(window);
   ASSERT_GE(shown.width, icon->width);
   ASSERT_GE(shown.height, icon->height);
+  // Its drawn pixels: the x11 driver cuts the icon window to their shape.
   const int left = (shown.width - icon->width) / 2;
+  Surface image;
+  std::vector<uint8_t> opaque;
+  ASSERT_TRUE(GetIconImage(GetClassIcon(window), &image, &opaque));
   for (int y = 0; y < icon->height; ++y) {
     for (int x = 0; x < icon->width; ++x) {
+      if (opaque[static_cast<size_t>(y * icon->width + x)] == 0) continue;
       ASSERT_EQ(shown.At(left + x, y), icon->At(x, y)) << x << ", " << y;
     }
   }

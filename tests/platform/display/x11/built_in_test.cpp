@@ -45,7 +45,8 @@ TEST_P(X11Unreachable, FallsBackToHeadlessWithANote) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_STREQ(CurrentDisplayDriver().name, "headless");
   EXPECT_EQ(said,
-            "qorwin: the x11 display \"127.0.0.1:59000\" cannot be reached; using headless\n");
+            "qorwin: the x11 display \"127.0.0.1:59000\" cannot be reached; running headless: "
+            "message boxes are answered by their default button and shown only here\n");
   environment.Restore();
   qorwin::testing::ResetDisplay();
 }

@@ -1,5 +1,6 @@
-// A real window manager from the distribution (openbox, else xfwm4) on a test's private X
-// server, started once the server runs and stopped again afterwards.
+// A real window manager from the distribution (openbox, else xfwm4, or one named: openbox,
+// icewm with its panel along the bottom) on a test's private X server, started once the server
+// runs and stopped again afterwards.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -25,21 +26,25 @@ class WindowManager {
   WindowManager& operator=(const WindowManager&) = delete;
   ~WindowManager() { Stop(); }
 
-  // The first of the window managers the tests know that is installed, or empty.
-  static std::string Binary() {
-    for (const char* name : {"openbox", "xfwm4"}) {
-      const std::string found = OnPath(name);
+  // The window manager `name` when it is installed; without a name the first of those the
+  // tests know (openbox, xfwm4) that is. Empty when there is none.
+  static std::string Binary(const std::string& name = {}) {
+    if (!name.empty()) return OnPath(name.c_str());
+    for (const char* known : {"openbox", "xfwm4"}) {
+      const std::string found = OnPath(known);
       if (!found.empty()) return found;
     }
     return {};
   }
 
-  // Starts the window manager on `display` (whose connection `peer` is the test's own) and
-  // waits until it has taken the screen. False, with the reason in `error`, when it does not.
-  bool Start(const std::string& display, Display* peer, std::string* error) {
-    binary_ = Binary();
+  // Starts the window manager (`name`, or the first known one) on `display` (whose connection
+  // `peer` is the test's own) and waits until it has taken the screen. False, with the reason
+  // in `error`, when it does not.
+  bool Start(const std::string& display, Display* peer, std::string* error,
+             const std::string& name = {}) {
+    binary_ = Binary(name);
     if (binary_.empty()) {
-      *error = "no window manager on PATH";
+      *error = "no window manager " + name + " on PATH";
       return false;
     }
     char pattern[] = "/tmp/qorwin-wm-XXXXXX";
@@ -61,6 +66,8 @@ class WindowManager {
       dup2(quiet, STDERR_FILENO);
       if (binary_.ends_with("openbox")) {
         execl(binary_.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      } else if (binary_.ends_with("icewm")) {
+        execl(binary_.c_str(), "icewm", static_cast<char*>(nullptr));
       } else {
         execl(binary_.c_str(), "xfwm4", "--compositor=off", "--sm-client-disable",
               static_cast<char*>(nullptr));
@@ -120,7 +127,7 @@ class WindowManager {
     }
   }
 
- private:
+  // The executable `name` on PATH, or empty.
   static std::string OnPath(const char* name) {
     const char* path = std::getenv("PATH");
     std::stringstream directories(path != nullptr ? path : "/usr/bin:/bin");
@@ -133,6 +140,7 @@ class WindowManager {
     return {};
   }
 
+ private:
   std::string binary_;
   std::filesystem::path home_;
   pid_t pid_ = -1;

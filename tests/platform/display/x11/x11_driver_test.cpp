@@ -226,14 +226,19 @@ TEST_F(X11Test, MinimizedWindowIsItsIconWithTheCaptionUnderIt) {
   EXPECT_GE(attributes.width, icon->width);
   EXPECT_GT(attributes.height, icon->height);  // room for the caption
 
-  // The icon at the top, centred over the caption, where the window's icon is.
+  // The icon at the top, centred over the caption, where the window's icon is: its drawn
+  // pixels (the window is cut to their shape).
   const int left = (attributes.width - icon->width) / 2;
   RECT rect;
   GetWindowRect(window, &rect);
   EXPECT_EQ(session_.Origin(xWindow), std::make_pair(rect.left - left, static_cast<int>(rect.top)));
   const Surface shown = session_.Pixels(xWindow);
+  Surface image;
+  std::vector<uint8_t> opaque;
+  ASSERT_TRUE(GetIconImage(GetClassIcon(window), &image, &opaque));
   for (int y = 0; y < icon->height; ++y) {
     for (int x = 0; x < icon->width; ++x) {
+      if (opaque[static_cast<size_t>(y * icon->width + x)] == 0) continue;
       ASSERT_EQ(shown.At(left + x, y), icon->At(x, y)) << x << ", " << y;
     }
   }

@@ -145,13 +145,13 @@ class X11WindowManagerTest : public ::testing::Test {
     return window;
   }
 
-  // Where the driver puts the icon window of `window`: the icon at its place, centred over
-  // its caption.
+  // Where the driver puts the icon window of `window`: the icon at its place, its caption
+  // under it (centred, or moved along to stay on the screen).
   std::pair<int, int> IconWindowPlace(HWND window) {
-    const XWindowAttributes attributes = session_.Attributes(session_.Shown(window));
     RECT rect;
     GetWindowRect(window, &rect);
-    return {rect.left - (attributes.width - GetSystemMetrics(SM_CXICON)) / 2, rect.top};
+    const RECT title = IconTitleRect(window);
+    return {std::min(rect.left, title.left), rect.top};
   }
 
   EnvironmentGuard environment_;
