@@ -1,0 +1,75 @@
+// The fastest levels: one candidate per hash of the next bytes, the match taken as soon as it is
+// found. Level 1 enters only the positions it looks at into the hash table and, where bytes do
+// not repeat, looks at fewer and fewer of them (every byte it passes is still written, as a
+// literal); level 2 looks at every position outside a match and enters every position of a
+// match too.
+#include "codec/lzss_levels.h"
+
+namespace tarvolk::lzss_detail {
+
+namespace {
+
+// The hash of the four bytes at `at`: one candidate per four-byte prefix finds longer matches
+// than one per three-byte prefix.
+inline uint32_t HashOfFour(const uint8_t* at) {
+  return (LoadHalf(at) * 2654435761u) >> (32 - kHashBits);
+}
+
+// Level 1 looks at one position in every 1 + misses / 2^kSkipShift after that many positions
+// in a row without a match.
+constexpr int32_t kSkipShift = 5;
+
+template <bool kEveryPosition>
+int32_t Encode(LevelStorage& storage, const uint8_t* input, uint8_t* output, int32_t inputLength,
+               int32_t outputCapacity) {
+  LayOutWindow(storage, input, inputLength);
+  const uint8_t* window = storage.window;
+  int32_t* head = storage.head;
+  for (int32_t i = 0; i < kHashSize; ++i) head[i] = kNoPosition;
+  for (int32_t q = 0; q < kZeroLead; ++q) head[HashOfFour(window + q)] = q;
+
+  StreamWriter stream(output, outputCapacity);
+  const int32_t end = kZeroLead + inputLength;
+  int32_t q = kZeroLead;
+  int32_t misses = 0;
+  while (q < end) {
+    const int32_t most = end - q < kLookAhead ? end - q : kLookAhead;
+    const uint32_t hash = HashOfFour(window + q);
+    const int32_t candidate = head[hash];
+    head[hash] = q;
+    int32_t length = 0;
+    if (candidate >= FurthestFrom(q)) length = MatchLength(window + candidate, window + q, most);
+    if (length < kShortestMatch) {
+      int32_t skip = 1;
+      if (!kEveryPosition) {
+        skip += misses++ >> kSkipShift;
+        if (skip > end - q) skip = end - q;
+      }
+      if (!stream.Literals(window + q, skip)) return 0;
+      q += skip;
+      continue;
+    }
+    misses = 0;
+    if (!stream.Reference(candidate, length)) return 0;
+    if (kEveryPosition) {
+      for (int32_t p = q + 1; p < q + length; ++p) head[HashOfFour(window + p)] = p;
+    } else if (length > 2) {
+      // The match's last positions, where the next match most often begins again.
+      head[HashOfFour(window + q + length - 2)] = q + length - 2;
+    }
+    q += length;
+  }
+  return stream.Finish();
+}
+
+}  // namespace
+
+int32_t EncodeGreedy(LevelStorage& storage, LzssLevel level, const uint8_t* input,
+                     uint8_t* output, int32_t inputLength, int32_t outputCapacity) {
+  if (level == LzssLevel::kLevel1) {
+    return Encode<false>(storage, input, output, inputLength, outputCapacity);
+  }
+  return Encode<true>(storage, input, output, inputLength, outputCapacity);
+}
+
+}  // namespace tarvolk::lzss_detail
