@@ -19,12 +19,12 @@ int32_t EncodeLevelWithCapacity(LzssWorkspace& workspace, const uint8_t* input,
     case LzssLevel::kLevel5:
     case LzssLevel::kLevel6:
     case LzssLevel::kLevel7:
+    case LzssLevel::kLevel8:
       return EncodeLazy(LevelStorageOf(workspace), workspace.level(), input, output, inputLength,
                         outputCapacity);
-    case LzssLevel::kLevel8:
     case LzssLevel::kLevel9:
-      return EncodeOptimal(LevelStorageOf(workspace), workspace.level(), input, output,
-                           inputLength, outputCapacity);
+      return EncodeOptimal(LevelStorageOf(workspace), input, output, inputLength,
+                           outputCapacity);
   }
   return 0;
 }

@@ -50,7 +50,7 @@ struct LevelStorage {
   // The search trees of the smallest level: the lower and higher child of each window index q,
   // at q mod 8192 (an index 4096 back is still in reach while the new one enters).
   alignas(64) int32_t children[kTreeSlots][2];
-  // The parse of the levels that find the shortest path: for every piece index, the longest
+  // The parse of the smallest level: for every piece index, the longest
   // match's length and its distance back, the cost in bits of the rest of the piece from there,
   // and the step taken from there (1: a literal, else a match's length).
   alignas(64) uint32_t cost[kLzssAreaSize + 1];
@@ -180,8 +180,8 @@ int32_t EncodeGreedy(LevelStorage& storage, LzssLevel level, const uint8_t* inpu
                      uint8_t* output, int32_t inputLength, int32_t outputCapacity);
 int32_t EncodeLazy(LevelStorage& storage, LzssLevel level, const uint8_t* input,
                    uint8_t* output, int32_t inputLength, int32_t outputCapacity);
-int32_t EncodeOptimal(LevelStorage& storage, LzssLevel level, const uint8_t* input,
-                      uint8_t* output, int32_t inputLength, int32_t outputCapacity);
+int32_t EncodeOptimal(LevelStorage& storage, const uint8_t* input, uint8_t* output,
+                      int32_t inputLength, int32_t outputCapacity);
 
 // LzssEncode of a workspace of any level with an output bound of its own.
 int32_t EncodeLevelWithCapacity(LzssWorkspace& workspace, const uint8_t* input,

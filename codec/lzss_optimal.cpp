@@ -1,7 +1,6 @@
-// The smallest levels: the longest match at every position of the piece, then the parse of the
-// fewest bits over them. Level 9 finds the exact longest match at every position (search trees,
-// below) and so writes the shortest stream the format can hold for the piece; level 8 takes the
-// longest match among its hash chain's nearest candidates, faster and a little larger.
+// The smallest level, 9: the exact longest match at every position of the piece (search trees,
+// below), then the parse of the fewest bits over them, which is the shortest stream the format
+// can hold for the piece.
 //
 // Why the parse is the shortest stream. A stream is a sequence of items that decodes to the
 // piece: a literal costs 9 bits (its flag bit and its byte), a reference 17 (its flag bit and
@@ -46,7 +45,6 @@ namespace {
 
 constexpr uint32_t kLiteralBits = 9;
 constexpr uint32_t kReferenceBits = 17;
-constexpr int32_t kLevel8ChainDepth = 48;
 
 // The 18-byte keys of window indexes in their order: bytes 0 to 7, 8 to 15 and 16 to 17 as
 // numbers whose order is the bytes' order.
@@ -139,32 +137,22 @@ inline void Note(LevelStorage& storage, int32_t i, int32_t q, Found found, int32
   storage.matchDistance[i] = static_cast<uint16_t>(q - found.from);
 }
 
-// The longest match at every piece index, by the trees (level 9) or the chains (level 8).
-void FindMatches(LevelStorage& storage, LzssLevel level, int32_t inputLength) {
+// The longest match at every piece index.
+void FindMatches(LevelStorage& storage, int32_t inputLength) {
   const int32_t end = kZeroLead + inputLength;
-  if (level == LzssLevel::kLevel9) {
-    Trees trees(storage);
-    for (int32_t q = kZeroLead; q < end; ++q) {
-      const Found found = trees.Enter(q);
-      Note(storage, q - kZeroLead, q, found, end - q < kLookAhead ? end - q : kLookAhead);
-    }
-    return;
-  }
-  Chains chains(storage, kLevel8ChainDepth);
+  Trees trees(storage);
   for (int32_t q = kZeroLead; q < end; ++q) {
-    const int32_t most = end - q < kLookAhead ? end - q : kLookAhead;
-    const Found found = chains.Longest(q, most);
-    chains.Enter(q);
-    Note(storage, q - kZeroLead, q, found, most);
+    const Found found = trees.Enter(q);
+    Note(storage, q - kZeroLead, q, found, end - q < kLookAhead ? end - q : kLookAhead);
   }
 }
 
 }  // namespace
 
-int32_t EncodeOptimal(LevelStorage& storage, LzssLevel level, const uint8_t* input,
+int32_t EncodeOptimal(LevelStorage& storage, const uint8_t* input,
                       uint8_t* output, int32_t inputLength, int32_t outputCapacity) {
   LayOutWindow(storage, input, inputLength);
-  FindMatches(storage, level, inputLength);
+  FindMatches(storage, inputLength);
 
   // The fewest bits from each index to the end, from the end backwards; among equal costs the
   // longest step, which decodes fastest.
