@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -96,6 +97,10 @@ class PieceRing {
     written_ = number + 1;
     changed_.notify_all();
   }
+  // Held while the source is read and while a chunk is written: the file calls of the two
+  // threads never run at once, so that a failed write may close both files before its message.
+  std::mutex& FilesInUse() { return filesInUse_; }
+
   // For the writer: the reader is to read no more.
   void Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -107,6 +112,7 @@ class PieceRing {
   std::vector<Piece> pieces_;
   int64_t depth_;
   std::mutex mutex_;
+  std::mutex filesInUse_;
   std::condition_variable changed_;
   int64_t read_ = 0;     // pieces read
   int64_t written_ = 0;  // pieces written
@@ -118,12 +124,21 @@ class PieceRing {
 // out of scope, after being told to stop.
 class Reader {
  public:
-  Reader(PieceRing& ring, WorkerPool& pool, tarvolk::PackFiles& files, int32_t unread,
-         std::vector<std::unique_ptr<tarvolk::LzssWorkspace>>& workspaces)
-      : ring_(ring), thread_([this, &pool, &files, unread, &workspaces] {
-          Run(pool, files, unread, workspaces);
-        }) {}
+  explicit Reader(PieceRing& ring) : ring_(ring) {}
   ~Reader() { Join(); }
+
+  // Starts the thread; false when the system gives none (a process limit).
+  bool Start(WorkerPool& pool, tarvolk::PackFiles& files, int32_t unread,
+             std::vector<std::unique_ptr<tarvolk::LzssWorkspace>>& workspaces) {
+    try {
+      thread_ = std::thread([this, &pool, &files, unread, &workspaces] {
+        Run(pool, files, unread, workspaces);
+      });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -140,7 +155,11 @@ class Reader {
     for (int64_t number = 0;; ++number) {
       if (!ring_.WaitForRoom(number)) return;
       Piece& piece = ring_.At(number);
-      piece.length = tarvolk::ReadSourcePiece(files, &unread, piece.input.data());
+      {
+        // A source closed by a failed write reads as a failure, never reached in its turn.
+        std::lock_guard<std::mutex> lock(ring_.FilesInUse());
+        piece.length = tarvolk::ReadSourcePiece(files, &unread, piece.input.data());
+      }
       if (piece.length > 0) {
         piece.ticket = pool.Run([&piece, &workspaces](int thread) {
           piece.checkPart =
@@ -184,7 +203,11 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
   // Made after the pieces and workspaces, so gone before them: a failure returns with tasks
   // still running, and the pool waits for them; the reader is joined before the pool goes.
   WorkerPool pool(threads);
-  Reader reader(ring, pool, files, start.header.sourceSize, workspaces);
+  Reader reader(ring);
+  if (!reader.Start(pool, files, start.header.sourceSize, workspaces)) {
+    // A system that gives no more threads leaves every piece to this one.
+    return PackInTurn(window, source, destination, level, container, files, start);
+  }
 
   tarvolk::ContainerTotals totals;
   uint32_t checkValue = tarvolk::kEmptyCheckValue;
@@ -198,17 +221,15 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
     pool.WaitFor(piece.ticket);
     checkValue = tarvolk::JoinCheckValuePart(checkValue, piece.checkPart,
                                              static_cast<size_t>(piece.length));
-    // The reader holds the source: a failed write closes only the container before its
-    // message, and the source once the reader has stopped.
-    tarvolk::PackFiles writing;
-    writing.container = files.container;
-    if (!tarvolk::AppendChunk(window, destination, writing, piece.input.data(), piece.length,
-                              piece.output.data(), piece.packedLength, totals)) {
-      files.container = tarvolk::kNoSlot;
-      reader.Join();
-      files.Close();
-      return -1;
+    // A failed write closes both files before its message: no read may be under way then.
+    bool appended;
+    {
+      std::lock_guard<std::mutex> lock(ring.FilesInUse());
+      appended = tarvolk::AppendChunk(window, destination, files, piece.input.data(),
+                                      piece.length, piece.output.data(), piece.packedLength,
+                                      totals);
     }
+    if (!appended) return -1;
     ring.Written(number);
   }
   reader.Join();
