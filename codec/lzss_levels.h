@@ -135,10 +135,19 @@ class StreamWriter {
     length_ += 2;
     return EndItem();
   }
-  // The `count` bytes at `bytes` as literals.
+  // The `count` bytes at `bytes` as literals: eight at once as a whole group where one begins.
   inline bool Literals(const uint8_t* bytes, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-      if (!Literal(bytes[i])) return false;
+    while (count > 0) {
+      if (bit_ == 0x100 && count >= 8 && capacity_ - length_ >= 9) {
+        output_[length_] = 0xFF;
+        std::memcpy(output_ + length_ + 1, bytes, 8);
+        length_ += 9;
+        bytes += 8;
+        count -= 8;
+        continue;
+      }
+      if (!Literal(*bytes++)) return false;
+      --count;
     }
     return true;
   }
