@@ -19,9 +19,9 @@ int32_t ChainDepth(LzssLevel level) {
     case LzssLevel::kLevel5:
       return 8;
     case LzssLevel::kLevel6:
-      return 16;
+      return 24;
     case LzssLevel::kLevel7:
-      return 32;
+      return 48;
     default:
       return 128;
   }
