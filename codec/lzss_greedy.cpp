@@ -62,12 +62,72 @@ int32_t Encode(LevelStorage& storage, const uint8_t* input, uint8_t* output, int
   return stream.Finish();
 }
 
+// Level 1. Where a whole look-ahead of 18 bytes and the reads of its compare lie inside the
+// piece, a position costs one hash, one table entry and one compare of eight bytes; the bytes
+// passed are written as one run of literals once the next match is found.
+int32_t EncodeFastest(LevelStorage& storage, const uint8_t* input, uint8_t* output,
+                      int32_t inputLength, int32_t outputCapacity) {
+  LayOutWindow(storage, input, inputLength);
+  const uint8_t* window = storage.window;
+  int32_t* head = storage.head;
+  for (int32_t i = 0; i < kHashSize; ++i) head[i] = kNoPosition;
+  for (int32_t q = 0; q < kZeroLead; ++q) head[HashOfFour(window + q)] = q;
+
+  StreamWriter stream(output, outputCapacity);
+  const int32_t end = kZeroLead + inputLength;
+  // Every position before `wholeEnd` has 18 bytes ahead of it in the piece.
+  const int32_t wholeEnd = end - kLookAhead;
+  int32_t q = kZeroLead;
+  int32_t literalsFrom = q;  // the first byte passed and not yet written
+  int32_t misses = 0;
+  while (q < wholeEnd) {
+    const uint32_t hash = HashOfFour(window + q);
+    const int32_t candidate = head[hash];
+    head[hash] = q;
+    // An empty entry (kNoPosition) lies further back than any reference reaches.
+    if (candidate >= q - kFurthestBack &&
+        ((LoadWord(window + candidate) ^ LoadWord(window + q)) & 0xFFFFFF) == 0) {
+      const int32_t length = MatchLength(window + candidate, window + q, kLookAhead);
+      if (!stream.Literals(window + literalsFrom, q - literalsFrom) ||
+          !stream.Reference(candidate, length)) {
+        return 0;
+      }
+      // The match's last positions, where the next match most often begins again.
+      head[HashOfFour(window + q + length - 2)] = q + length - 2;
+      q += length;
+      literalsFrom = q;
+      misses = 0;
+      continue;
+    }
+    q += 1 + (misses++ >> kSkipShift);
+  }
+  if (q > end) q = end;
+  if (!stream.Literals(window + literalsFrom, q - literalsFrom)) return 0;
+  // The last bytes, each with the bytes left as its bound.
+  while (q < end) {
+    const int32_t most = end - q;
+    const uint32_t hash = HashOfFour(window + q);
+    const int32_t candidate = head[hash];
+    head[hash] = q;
+    int32_t length = 0;
+    if (candidate >= FurthestFrom(q)) length = MatchLength(window + candidate, window + q, most);
+    if (length < kShortestMatch) {
+      if (!stream.Literal(window[q])) return 0;
+      ++q;
+      continue;
+    }
+    if (!stream.Reference(candidate, length)) return 0;
+    q += length;
+  }
+  return stream.Finish();
+}
+
 }  // namespace
 
 int32_t EncodeGreedy(LevelStorage& storage, LzssLevel level, const uint8_t* input,
                      uint8_t* output, int32_t inputLength, int32_t outputCapacity) {
   if (level == LzssLevel::kLevel1) {
-    return Encode<false>(storage, input, output, inputLength, outputCapacity);
+    return EncodeFastest(storage, input, output, inputLength, outputCapacity);
   }
   return Encode<true>(storage, input, output, inputLength, outputCapacity);
 }

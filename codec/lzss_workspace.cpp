@@ -3,13 +3,15 @@
 
 namespace tarvolk {
 
-// Value-initialized, so that no byte of a new workspace is undefined; every encode sets what it
-// reads anyway.
+// The exact coder's storage is value-initialized, so that no byte of a new workspace is
+// undefined; every encode sets what it reads anyway. A level's is left as the system gives it:
+// each level touches only the tables it uses, writing every entry before it reads it, so that
+// the pages of the others (most of a megabyte at the fast levels) are never taken.
 LzssWorkspace::LzssWorkspace(LzssLevel level) : level_(level) {
   if (level == LzssLevel::kExact) {
     storage_.reset(new lzss_detail::Storage());
   } else {
-    levelStorage_.reset(new lzss_detail::LevelStorage());
+    levelStorage_.reset(new lzss_detail::LevelStorage);
   }
 }
 
