@@ -135,19 +135,30 @@ class StreamWriter {
     length_ += 2;
     return EndItem();
   }
-  // The `count` bytes at `bytes` as literals: eight at once as a whole group where one begins.
+  // The `count` bytes at `bytes` as literals, as many at once as the group has room for.
   inline bool Literals(const uint8_t* bytes, int32_t count) {
     while (count > 0) {
-      if (bit_ == 0x100 && count >= 8 && capacity_ - length_ >= 9) {
-        output_[length_] = 0xFF;
-        std::memcpy(output_ + length_ + 1, bytes, 8);
-        length_ += 9;
-        bytes += 8;
-        count -= 8;
-        continue;
+      if (bit_ == 0x100) {
+        if (length_ >= capacity_) return false;
+        flagAt_ = length_++;
+        flags_ = 0;
+        bit_ = 1;
       }
-      if (!Literal(*bytes++)) return false;
-      --count;
+      const int32_t room = 8 - __builtin_ctz(bit_);
+      const int32_t taken = count < room ? count : room;
+      if (capacity_ - length_ < taken) return false;
+      if (capacity_ - length_ >= 8) {
+        // Eight bytes copied, the ones after the taken written over by what follows.
+        std::memcpy(output_ + length_, bytes, 8);
+      } else {
+        std::memcpy(output_ + length_, bytes, static_cast<size_t>(taken));
+      }
+      flags_ |= ((1u << taken) - 1) * bit_;
+      bit_ <<= taken;
+      length_ += taken;
+      bytes += taken;
+      count -= taken;
+      if (bit_ == 0x100) output_[flagAt_] = static_cast<uint8_t>(flags_);
     }
     return true;
   }
