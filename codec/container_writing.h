@@ -77,6 +77,13 @@ bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
                  const uint8_t* piece, int32_t pieceLength, const uint8_t* packed,
                  int32_t packedLength, ContainerTotals& totals);
 
+// AppendChunk without the failure's message: false after a short write, with `*failedName` the
+// name that message 78 is to show and the files left open, for a caller that must stop other
+// work on them before it closes them and shows the message (FailPacking).
+bool WriteChunk(const char* destination, PackFiles& files, const uint8_t* piece,
+                int32_t pieceLength, const uint8_t* packed, int32_t packedLength,
+                ContainerTotals& totals, const char** failedName);
+
 // After the last chunk: closes the files, writes the header again over the first 64 bytes with
 // the final `totals` and the `checkValue` of every byte read (reopening fails: 65; a short
 // write: 79), gives the container the source's date and puts it in the destination's place

@@ -97,10 +97,6 @@ class PieceRing {
     written_ = number + 1;
     changed_.notify_all();
   }
-  // Held while the source is read and while a chunk is written: the file calls of the two
-  // threads never run at once, so that a failed write may close both files before its message.
-  std::mutex& FilesInUse() { return filesInUse_; }
-
   // For the writer: the reader is to read no more.
   void Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -112,7 +108,6 @@ class PieceRing {
   std::vector<Piece> pieces_;
   int64_t depth_;
   std::mutex mutex_;
-  std::mutex filesInUse_;
   std::condition_variable changed_;
   int64_t read_ = 0;     // pieces read
   int64_t written_ = 0;  // pieces written
@@ -155,11 +150,7 @@ class Reader {
     for (int64_t number = 0;; ++number) {
       if (!ring_.WaitForRoom(number)) return;
       Piece& piece = ring_.At(number);
-      {
-        // A source closed by a failed write reads as a failure, never reached in its turn.
-        std::lock_guard<std::mutex> lock(ring_.FilesInUse());
-        piece.length = tarvolk::ReadSourcePiece(files, &unread, piece.input.data());
-      }
+      piece.length = tarvolk::ReadSourcePiece(files, &unread, piece.input.data());
       if (piece.length > 0) {
         piece.ticket = pool.Run([&piece, &workspaces](int thread) {
           piece.checkPart =
@@ -221,15 +212,13 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
     pool.WaitFor(piece.ticket);
     checkValue = tarvolk::JoinCheckValuePart(checkValue, piece.checkPart,
                                              static_cast<size_t>(piece.length));
-    // A failed write closes both files before its message: no read may be under way then.
-    bool appended;
-    {
-      std::lock_guard<std::mutex> lock(ring.FilesInUse());
-      appended = tarvolk::AppendChunk(window, destination, files, piece.input.data(),
-                                      piece.length, piece.output.data(), piece.packedLength,
-                                      totals);
+    const char* failedName = nullptr;
+    if (!tarvolk::WriteChunk(destination, files, piece.input.data(), piece.length,
+                             piece.output.data(), piece.packedLength, totals, &failedName)) {
+      // Both files are closed before the message, once the reader has stopped.
+      reader.Join();
+      return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
     }
-    if (!appended) return -1;
     ring.Written(number);
   }
   reader.Join();

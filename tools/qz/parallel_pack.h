@@ -20,8 +20,8 @@ namespace qz {
 // when there was nothing to do, -1 after a failure whose message (owned by `window`) has been
 // shown, with the destination as it was and no temporary file left. The files stay open
 // throughout (no message is shown while one is). The source is read ahead in order by a thread
-// of its own and the container written in order by the calling thread, one file call at a
-// time, while the pieces between them are packed.
+// of its own and the container written in order by the calling thread, while the pieces
+// between them are packed.
 int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* destination,
                       int threads, tarvolk::LzssLevel level = tarvolk::LzssLevel::kExact);
 
