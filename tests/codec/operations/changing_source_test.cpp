@@ -3,6 +3,7 @@
 // compress, which then leaves the older destination as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,7 +59,8 @@ TEST_P(ChangingSource, GivesAContainerThatRestoresOrFails) {
   threads_ = std::get<1>(GetParam());
 
   const std::string sourceHost = fs::canonical(Host(kSource)).string();
-  bool changed = false;
+  // Asked about every transfer, from the thread that reads and the one that writes.
+  std::atomic<bool> changed = false;
   qorwin::testing::FailTransfersWhere([&](const qorwin::testing::Transfer& transfer) {
     if (!changed && !transfer.write && transfer.hostPath == sourceHost &&
         transfer.position == static_cast<qorwin::LONG>(kPiece)) {
