@@ -80,13 +80,30 @@ int32_t EncodeFastest(LevelStorage& storage, const uint8_t* input, uint8_t* outp
   int32_t q = kZeroLead;
   int32_t literalsFrom = q;  // the first byte passed and not yet written
   int32_t misses = 0;
-  while (q < wholeEnd) {
+  // Whether the three bytes at window index `candidate` begin a match for `at`: an empty entry
+  // (kNoPosition) lies further back than any reference reaches.
+  auto begins = [window](int32_t candidate, int32_t at) {
+    return candidate >= at - kFurthestBack &&
+           ((LoadWord(window + candidate) ^ LoadWord(window + at)) & 0xFFFFFF) == 0;
+  };
+  while (q + 1 < wholeEnd) {
+    // Two positions at a time, so that their table entries load side by side; the second
+    // enters the table even where the first begins a match.
     const uint32_t hash = HashOfFour(window + q);
-    const int32_t candidate = head[hash];
+    const uint32_t nextHash = HashOfFour(window + q + 1);
+    int32_t candidate = head[hash];
     head[hash] = q;
-    // An empty entry (kNoPosition) lies further back than any reference reaches.
-    if (candidate >= q - kFurthestBack &&
-        ((LoadWord(window + candidate) ^ LoadWord(window + q)) & 0xFFFFFF) == 0) {
+    const int32_t nextCandidate = head[nextHash];
+    head[nextHash] = q + 1;
+    if (!begins(candidate, q)) {
+      if (!begins(nextCandidate, q + 1)) {
+        q += 2 + (misses++ >> kSkipShift);
+        continue;
+      }
+      ++q;
+      candidate = nextCandidate;
+    }
+    {
       const int32_t length = MatchLength(window + candidate, window + q, kLookAhead);
       if (!stream.Literals(window + literalsFrom, q - literalsFrom) ||
           !stream.Reference(candidate, length)) {
@@ -97,9 +114,7 @@ int32_t EncodeFastest(LevelStorage& storage, const uint8_t* input, uint8_t* outp
       q += length;
       literalsFrom = q;
       misses = 0;
-      continue;
     }
-    q += 1 + (misses++ >> kSkipShift);
   }
   if (q > end) q = end;
   if (!stream.Literals(window + literalsFrom, q - literalsFrom)) return 0;
