@@ -120,7 +120,7 @@ int32_t EncodeFastest(LevelStorage& storage, const uint8_t* input, uint8_t* outp
   if (!stream.Literals(window + literalsFrom, q - literalsFrom)) return 0;
   // The last bytes, each with the bytes left as its bound.
   while (q < end) {
-    const int32_t most = end - q;
+    const int32_t most = end - q < kLookAhead ? end - q : kLookAhead;
     const uint32_t hash = HashOfFour(window + q);
     const int32_t candidate = head[hash];
     head[hash] = q;
