@@ -1,7 +1,8 @@
 // The middle levels: lazy matching over hash chains of three-byte prefixes. Every position
 // enters its chain; the longest match among the nearest candidates of the chain is taken only
 // when the next position has no longer one, else a literal is written and the next position
-// is judged the same way. Deeper chains find longer matches more slowly.
+// is judged the same way (but after a match of 10 bytes or more, which is taken at once). Deeper
+// chains find longer matches more slowly.
 #include "codec/lzss_hash_chains.h"
 #include "codec/lzss_levels.h"
 
@@ -26,6 +27,10 @@ int32_t ChainDepth(LzssLevel level) {
       return 128;
   }
 }
+
+// A match at least this long is taken without looking at the next position: a longer one there
+// is rare and would gain little.
+constexpr int32_t kLazyEnough = 10;
 
 }  // namespace
 
@@ -52,7 +57,7 @@ int32_t EncodeLazy(LevelStorage& storage, LzssLevel level, const uint8_t* input,
       continue;
     }
     // The next position may begin a longer match; then this one is better a literal.
-    if (match.length < most(q) && q + 1 < end) {
+    if (match.length < kLazyEnough && match.length < most(q) && q + 1 < end) {
       const Found next = chains.Longest(q + 1, most(q + 1));
       chains.Enter(q + 1);
       if (next.length > match.length) {
