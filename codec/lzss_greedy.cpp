@@ -17,7 +17,7 @@ inline uint32_t HashOfFour(const uint8_t* at) {
 
 // Level 1 looks at one position in every 1 + misses / 2^kSkipShift after that many positions
 // in a row without a match.
-constexpr int32_t kSkipShift = 5;
+constexpr int32_t kSkipShift = 4;
 
 template <bool kEveryPosition>
 int32_t Encode(LevelStorage& storage, const uint8_t* input, uint8_t* output, int32_t inputLength,
