@@ -15,7 +15,7 @@ inline uint32_t HashOfFour(const uint8_t* at) {
   return (LoadHalf(at) * 2654435761u) >> (32 - kHashBits);
 }
 
-// Level 1 looks at one position in every 1 + misses / 2^kSkipShift after that many positions
+// Level 1 looks at two positions, then passes misses / 2^kSkipShift more, after that many pairs
 // in a row without a match.
 constexpr int32_t kSkipShift = 4;
 
