@@ -19,9 +19,9 @@ inline uint32_t HashOfFour(const uint8_t* at) {
 // in a row without a match.
 constexpr int32_t kSkipShift = 4;
 
-template <bool kEveryPosition>
-int32_t Encode(LevelStorage& storage, const uint8_t* input, uint8_t* output, int32_t inputLength,
-               int32_t outputCapacity) {
+// Level 2: every position outside a match is looked at, every position inside one entered.
+int32_t EncodeEveryPosition(LevelStorage& storage, const uint8_t* input, uint8_t* output,
+                            int32_t inputLength, int32_t outputCapacity) {
   LayOutWindow(storage, input, inputLength);
   const uint8_t* window = storage.window;
   int32_t* head = storage.head;
@@ -31,7 +31,6 @@ int32_t Encode(LevelStorage& storage, const uint8_t* input, uint8_t* output, int
   StreamWriter stream(output, outputCapacity);
   const int32_t end = kZeroLead + inputLength;
   int32_t q = kZeroLead;
-  int32_t misses = 0;
   while (q < end) {
     const int32_t most = end - q < kLookAhead ? end - q : kLookAhead;
     const uint32_t hash = HashOfFour(window + q);
@@ -40,23 +39,12 @@ int32_t Encode(LevelStorage& storage, const uint8_t* input, uint8_t* output, int
     int32_t length = 0;
     if (candidate >= FurthestFrom(q)) length = MatchLength(window + candidate, window + q, most);
     if (length < kShortestMatch) {
-      int32_t skip = 1;
-      if (!kEveryPosition) {
-        skip += misses++ >> kSkipShift;
-        if (skip > end - q) skip = end - q;
-      }
-      if (!stream.Literals(window + q, skip)) return 0;
-      q += skip;
+      if (!stream.Literal(window[q])) return 0;
+      ++q;
       continue;
     }
-    misses = 0;
     if (!stream.Reference(candidate, length)) return 0;
-    if (kEveryPosition) {
-      for (int32_t p = q + 1; p < q + length; ++p) head[HashOfFour(window + p)] = p;
-    } else if (length > 2) {
-      // The match's last positions, where the next match most often begins again.
-      head[HashOfFour(window + q + length - 2)] = q + length - 2;
-    }
+    for (int32_t p = q + 1; p < q + length; ++p) head[HashOfFour(window + p)] = p;
     q += length;
   }
   return stream.Finish();
@@ -144,7 +132,7 @@ int32_t EncodeGreedy(LevelStorage& storage, LzssLevel level, const uint8_t* inpu
   if (level == LzssLevel::kLevel1) {
     return EncodeFastest(storage, input, output, inputLength, outputCapacity);
   }
-  return Encode<true>(storage, input, output, inputLength, outputCapacity);
+  return EncodeEveryPosition(storage, input, output, inputLength, outputCapacity);
 }
 
 }  // namespace tarvolk::lzss_detail
