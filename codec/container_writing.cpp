@@ -142,9 +142,9 @@ int32_t ReadSourcePiece(const PackFiles& files, int32_t* unread, uint8_t* input)
   return static_cast<int32_t>(read);
 }
 
-bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
-                 const uint8_t* piece, int32_t pieceLength, const uint8_t* packed,
-                 int32_t packedLength, ContainerTotals& totals) {
+bool WriteChunk(const char* destination, PackFiles& files, const uint8_t* piece,
+                int32_t pieceLength, const uint8_t* packed, int32_t packedLength,
+                ContainerTotals& totals, const char** failedName) {
   ChunkHeader chunk{};
   chunk.pieceLength = pieceLength;
   uint8_t chunkBytes[kChunkHeaderSize];
@@ -156,7 +156,7 @@ bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
     WriteChunkHeader(chunk, chunkBytes);
     if (WriteSlot(files.container, chunkBytes, kChunkHeaderSize) != kChunkHeaderSize ||
         WriteSlot(files.container, piece, length) != length) {
-      FailPacking(window, files, kMessageWriteFailed, destination);
+      *failedName = destination;
       return false;
     }
   } else {
@@ -165,17 +165,29 @@ bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
     chunk.payloadLength = packedLength;
     WriteChunkHeader(chunk, chunkBytes);
     if (WriteSlot(files.container, chunkBytes, kChunkHeaderSize) != kChunkHeaderSize) {
-      FailPacking(window, files, kMessageWriteFailed, kChunkHeaderWriteText);
+      *failedName = kChunkHeaderWriteText;
       return false;
     }
     if (WriteSlot(files.container, packed, payloadLength) != payloadLength) {
-      FailPacking(window, files, kMessageWriteFailed, kChunkPayloadWriteText);
+      *failedName = kChunkPayloadWriteText;
       return false;
     }
   }
   totals.payloadTotal += chunk.payloadLength;
   totals.containerSize += kChunkHeaderSize + chunk.payloadLength;
   return true;
+}
+
+bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
+                 const uint8_t* piece, int32_t pieceLength, const uint8_t* packed,
+                 int32_t packedLength, ContainerTotals& totals) {
+  const char* failedName = nullptr;
+  if (WriteChunk(destination, files, piece, pieceLength, packed, packedLength, totals,
+                 &failedName)) {
+    return true;
+  }
+  FailPacking(window, files, kMessageWriteFailed, failedName);
+  return false;
 }
 
 int32_t FinishContainer(qorwin::HWND window, const char* destination, SafeDestination& container,

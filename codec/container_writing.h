@@ -94,6 +94,13 @@ bool AppendChunk(qorwin::HWND window, const char* destination, PackFiles& files,
                  const uint8_t* piece, int32_t pieceLength, const uint8_t* packed,
                  int32_t packedLength, ContainerTotals& totals);
 
+// AppendChunk without the failure's message: false after a short write, with `*failedName` the
+// name that message 78 is to show and the files left open, for a caller that must stop other
+// work on them before it closes them and shows the message (FailPacking).
+bool WriteChunk(const char* destination, PackFiles& files, const uint8_t* piece,
+                int32_t pieceLength, const uint8_t* packed, int32_t packedLength,
+                ContainerTotals& totals, const char** failedName);
+
 // After the last chunk: makes sure the container holds one file, the source as it was measured:
 // the source still open in `files` unchanged, and its name, opened again, still naming it
 // (another file there, or the file changed: 75; nothing that opens there: 65; both naming the

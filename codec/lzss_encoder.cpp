@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "codec/lzss.h"
+#include "codec/lzss_levels.h"
 #include "codec/lzss_match_tree.h"
 #include "codec/lzss_ring.h"
 
@@ -216,6 +217,10 @@ int32_t EncodeWithCapacity(Storage& storage, const uint8_t* input, uint8_t* outp
 
 int32_t LzssEncode(LzssWorkspace& workspace, const uint8_t* input, uint8_t* output,
                    int32_t inputLength) {
+  if (workspace.level() != LzssLevel::kExact) {
+    return lzss_detail::EncodeLevelWithCapacity(workspace, input, output, inputLength,
+                                                inputLength);
+  }
   return lzss_detail::EncodeWithCapacity(lzss_detail::StorageOf(workspace), input, output,
                                          inputLength, inputLength);
 }

@@ -12,7 +12,8 @@ namespace qz {
 namespace {
 
 const char kUsage[] =
-    "Usage: qz pack [-cfkmqv] [-j N] SRC [DST]    compress SRC into the container DST (SRC.qz)\n"
+    "Usage: qz pack [-cfkmqv] [-1..-9] [-j N] SRC [DST]\n"
+    "                                             compress SRC into the container DST (SRC.qz)\n"
     "       qz unpack [-cfkmqv] [-j N] SRC [DST]  restore the file held in the container SRC\n"
     "       qz test [-qv] [-j N] FILE...          check containers without writing anything\n"
     "       qz info [--json] FILE...              show header, check value, chunks and ratio\n"
@@ -27,8 +28,16 @@ const char kUsage[] =
     "  -k, --keep        keep the source (accepted; sources are always kept)\n"
     "  -m, --multiple    every file named is a source, each written to its default name;\n"
     "                    qz goes on after a failure and exits with 1 at the end\n"
+    "  -1 ... -9         pack at that level: -1 (--fast) the fastest, -9 (--best) the\n"
+    "                    smallest stream the format can hold; without one (or --exact),\n"
+    "                    Tarvolk's own coder, whose containers are the program's byte for\n"
+    "                    byte. Every level's container restores with Tarvolk and every qz;\n"
+    "                    unpack and test accept a level and need none. -6 to -9 are both\n"
+    "                    smaller and faster than Tarvolk's own coder (-6 about 4 times,\n"
+    "                    -9 about 1.2 times as fast, on a mix of executables and text)\n"
     "  -j, --threads N   code pieces on N threads (default and 0: one for every processor);\n"
-    "                    -j 1 runs the program's own operations on one thread; the\n"
+    "                    -j 1 runs the program's own operations on one thread (at a\n"
+    "                    level: reads, codes and writes each piece in turn); the\n"
     "                    container and the restored bytes are the same for every N\n"
     "  -q, --quiet       print nothing but errors\n"
     "  -v, --verbose     print each of the program's message boxes in full, with its beep\n"
@@ -171,6 +180,10 @@ void NoteSpelling(Reading& reading, const Flag& flag, const std::string& spellin
 Parsed ReadLongOption(Reading& reading, const std::string& argument, Following& following) {
   const std::string_view word = std::string_view(argument).substr(2);
   if (word == "help") return Parsed::kHelp;
+  if (word == "fast" || word == "best" || word == "exact") {
+    reading.options->level = word == "fast" ? 1 : word == "best" ? 9 : 0;
+    return Parsed::kRun;
+  }
   if (word == "version") return Parsed::kVersion;
   // gzip spells it --synchronous.
   if (word == "sync" || word == "synchronous") {
@@ -213,6 +226,10 @@ Parsed ReadShortOptions(Reading& reading, const std::string& argument, Following
     const std::string spelling = std::string("-") + letter;
     if (letter == 'h') return Parsed::kHelp;
     if (letter == 'V') return Parsed::kVersion;
+    if (letter >= '1' && letter <= '9') {
+      reading.options->level = letter - '0';
+      continue;
+    }
     // -j takes the rest of the argument as its number, or the next argument.
     if (letter == 'j') {
       if (i + 1 < argument.size()) {

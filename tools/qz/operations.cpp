@@ -11,9 +11,10 @@ namespace qz {
 
 int ThreadsFor(int requested) { return requested > 0 ? requested : AvailableProcessors(); }
 
-int32_t RunPack(const std::string& sourceDos, const std::string& destinationDos, int threads) {
-  if (threads > 1) {
-    return PackOnThreads(nullptr, sourceDos.c_str(), destinationDos.c_str(), threads);
+int32_t RunPack(const std::string& sourceDos, const std::string& destinationDos, int threads,
+                tarvolk::LzssLevel level) {
+  if (threads > 1 || level != tarvolk::LzssLevel::kExact) {
+    return PackOnThreads(nullptr, sourceDos.c_str(), destinationDos.c_str(), threads, level);
   }
   WorkBlocks blocks;
   if (!blocks.Take()) return -1;

@@ -35,6 +35,11 @@ bool SourceIsThere(const std::string& source, const std::string& sourceDos) {
   return true;
 }
 
+// The encoder's level that -1 to -9 or --exact chose.
+tarvolk::LzssLevel LevelOf(const Options& options) {
+  return tarvolk::LevelNumbered(options.level);
+}
+
 uint64_t SizeOf(const std::string& path) {
   std::error_code error;
   const uintmax_t size = std::filesystem::file_size(path, error);
@@ -62,7 +67,7 @@ int PackToStandardOutput(const Options& options, const std::string& source) {
   {
     Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
     progress.FollowReadsOf(ResolvedHostPath(source));
-    result = RunPack(sourceDos, containerDos, ThreadsFor(options.threads));
+    result = RunPack(sourceDos, containerDos, ThreadsFor(options.threads), LevelOf(options));
   }
   if (result < 0) return kExitFailure;
   if (result == 0) return Fail(source + ": its date cannot be read, so nothing was packed");
@@ -92,11 +97,11 @@ int PackOne(const Options& options, const std::string& source, const std::string
   {
     Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
     progress.FollowReadsOf(ResolvedHostPath(source));
-    result = RunPack(sourceDos, targetDos, ThreadsFor(options.threads));
+    result = RunPack(sourceDos, targetDos, ThreadsFor(options.threads), LevelOf(options));
     if (result == 0 && options.force) {
       forced = true;
       result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
-        return RunPack(sourceDos, freshDos, ThreadsFor(options.threads));
+        return RunPack(sourceDos, freshDos, ThreadsFor(options.threads), LevelOf(options));
       });
     }
   }

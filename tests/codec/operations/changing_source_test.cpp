@@ -6,6 +6,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -95,8 +96,10 @@ class ChangingSource : public OperationTest,
   }
 
   // Compresses the source, running `change` on its host file when the compress is about to read
-  // from `position`; gives the result and whether the change was made.
-  int32_t PackChangingAt(qorwin::LONG position, void (*change)(const std::string&), bool* changed) {
+  // from `position`; gives the result and whether the change was made. The hook is asked from
+  // the thread that reads and the one that writes alike.
+  int32_t PackChangingAt(qorwin::LONG position, void (*change)(const std::string&),
+                         std::atomic<bool>* changed) {
     const std::string sourceHost = fs::canonical(Host(kSource)).string();
     *changed = false;
     qorwin::testing::FailTransfersWhere([&](const qorwin::testing::Transfer& transfer) {
@@ -122,7 +125,7 @@ class ChangingSource : public OperationTest,
 };
 
 TEST_P(ChangingSource, FailsWithTheReadMessageAndKeepsTheOlderDestination) {
-  bool changed = false;
+  std::atomic<bool> changed = false;
   const int32_t packed =
       PackChangingAt(static_cast<qorwin::LONG>(kPiece), std::get<0>(GetParam()).change, &changed);
   ASSERT_TRUE(changed);
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangingSource,
 class SourceChangedAfterItsLastPiece : public ChangingSource {};
 
 TEST_P(SourceChangedAfterItsLastPiece, FailsAsWell) {
-  bool changed = false;
+  std::atomic<bool> changed = false;
   const int32_t packed = PackChangingAt(static_cast<qorwin::LONG>(2 * kPiece),
                                         std::get<0>(GetParam()).change, &changed);
   ASSERT_TRUE(changed);

@@ -257,8 +257,8 @@ Stamp OperationTest::GetStamp(const std::string& hostPath) const {
 int32_t OperationTest::Pack(const std::string& source, const std::string& destination) {
   qorwin::testing::ClearUserEvents();
   openFilesBefore_ = qorwin::testing::OpenFileHandles();
-  if (threads_ > 1) {
-    return qz::PackOnThreads(window_, source.c_str(), destination.c_str(), threads_);
+  if (threads_ > 1 || level_ != LzssLevel::kExact) {
+    return qz::PackOnThreads(window_, source.c_str(), destination.c_str(), threads_, level_);
   }
   return PackFile(window_, source.c_str(), destination.c_str(), input_->data(), output_->data());
 }

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "codec/lzss.h"
 #include "platform/types.h"
 #include "tests/codec/guarded_buffer.h"
 
@@ -70,6 +71,8 @@ class OperationTest : public ::testing::Test {
   int32_t Pack(const std::string& source, const std::string& destination);
   int32_t Unpack(const std::string& container, const std::string& destination);
   int threads_ = 1;
+  // The level Pack packs at: at any but the exact one, qz's compress on `threads_` threads.
+  LzssLevel level_ = LzssLevel::kExact;
 
   // Runs `action` the `count`-th time the window is enabled again (1 for the first time):
   // after a piece has been coded, while no file of the operation is open.

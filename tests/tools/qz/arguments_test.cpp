@@ -118,6 +118,48 @@ TEST_P(ThreadsRead, AsUsersGiveThem) {
 INSTANTIATE_TEST_SUITE_P(Cases, ThreadsRead, ::testing::ValuesIn(kThreadsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct LevelCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int level;
+  bool toStandardOutput;
+};
+
+const LevelCase kLevelCases[] = {
+    {"NoneIsExact", {"pack", "a"}, 0, false},
+    {"Digit", {"pack", "-5", "a"}, 5, false},
+    {"Fast", {"pack", "--fast", "a"}, 1, false},
+    {"Best", {"pack", "--best", "a"}, 9, false},
+    {"ExactAfterALevel", {"pack", "-9", "--exact", "a"}, 0, false},
+    {"LastLevelCounts", {"pack", "-1", "a", "-9"}, 9, false},
+    {"JoinedWithLetters", {"-9c", "pack", "a"}, 9, true},
+    {"LettersJoinedWithADigit", {"pack", "-c3", "a"}, 3, true},
+    {"UnpackAcceptsOne", {"unpack", "-9", "a.qz"}, 9, false},
+    {"TestAcceptsOne", {"test", "--best", "a.qz"}, 9, false},
+};
+
+class LevelsRead : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelsRead, AsGzipUsersGiveThem) {
+  qz::Options options;
+  std::string error;
+  ASSERT_EQ(qz::ParseArguments(GetParam().arguments, &options, &error), qz::Parsed::kRun) << error;
+  EXPECT_EQ(options.level, GetParam().level);
+  EXPECT_EQ(options.toStandardOutput, GetParam().toStandardOutput);
+  EXPECT_EQ(options.files.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelsRead, ::testing::ValuesIn(kLevelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Arguments, NoLevelZero) {
+  qz::Options options;
+  std::string error;
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"pack", "-0", "a"}, &options, &error),
+            qz::Parsed::kUsageError);
+  EXPECT_EQ(error, "unknown option '-0'");
+}
+
 TEST(Arguments, JsonOnlyWithInfo) {
   qz::Options options;
   std::string error;

@@ -322,7 +322,7 @@ TEST_P(QzUsage, ExitsWithItsStatus) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"Help", {"--help"}, 0, "Usage: qz pack [-cfkmqv] [-j N] SRC [DST]"},
+    {"Help", {"--help"}, 0, "Usage: qz pack [-cfkmqv] [-1..-9] [-j N] SRC [DST]"},
     {"HelpListsEveryOption", {"-h"}, 0, "--json"},
     {"HelpAfterACommand", {"pack", "--help"}, 0, "qz test"},
     {"Version", {"--version"}, 0, "qz 1."},
@@ -331,7 +331,7 @@ const UsageCase kUsageCases[] = {
     {"UnknownCommand", {"squeeze", "a", "b"}, 64, "unknown command 'squeeze'"},
     {"UnknownShortOption", {"pack", "-x", "a"}, 64, "unknown option '-x'"},
     {"UnknownJoinedOption", {"pack", "-cfy", "a"}, 64, "unknown option '-y'"},
-    {"UnknownLongOption", {"pack", "--fast", "a"}, 64, "unknown option '--fast'"},
+    {"UnknownLongOption", {"pack", "--faster", "a"}, 64, "unknown option '--faster'"},
     {"PackWithoutAName", {"pack"}, 64, "pack takes SRC"},
     {"PackWithThreeNames", {"pack", "a", "b", "c"}, 64, "at most one DST"},
     {"UnpackWithThreeNames", {"unpack", "a", "b", "c"}, 64, "at most one DST"},

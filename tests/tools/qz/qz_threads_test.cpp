@@ -141,4 +141,55 @@ TEST_F(QzTest, KilledWhilePackingOnThreadsLeavesTheOlderDestinationWhole) {
   EXPECT_TRUE(restored.out == big);
 }
 
+// A level as a person gives it: the same container on one thread and on several, through a
+// file and standard output, restored by unpack and test with or without the level given again;
+// the default and --exact stay the program's own container.
+class QzLevels : public QzTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QzLevels, GiveOneContainerForEveryThreadCountThatRestores) {
+  const std::string level = GetParam();
+  Write("a.dat", MixedSource());
+  SetModified("a.dat", 1000000000);
+  ASSERT_EQ(Qz({"pack", "-q", "-j", "1", "a.dat", "exact.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "--exact", "-j", "3", "a.dat", "exact3.qz"}).status, 0);
+  EXPECT_TRUE(Read("exact3.qz") == Read("exact.qz"));
+
+  const QzRun one = Qz({"pack", level, "-j", "1", "a.dat", "one.qz"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::string container = Read("one.qz");
+  EXPECT_EQ(one.err, "qz: packed a.dat into one.qz (" + std::to_string(container.size()) +
+                         " bytes)\n");
+  for (const char* threads : {"2", "0"}) {
+    const std::string name = std::string("t") + threads + ".qz";
+    EXPECT_EQ(Qz({"pack", "-q", level, "-j", threads, "a.dat", name}).status, 0);
+    EXPECT_TRUE(Read(name) == container) << threads << " threads";
+  }
+  const QzRun toOutput = Qz({"pack", "-c", level, "a.dat"});
+  EXPECT_TRUE(toOutput.out == container);
+
+  const QzRun unpack = Qz({"unpack", "-j", "1", level, "one.qz", "back.dat"});
+  EXPECT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_TRUE(Read("back.dat") == MixedSource());
+  EXPECT_EQ(Qz({"unpack", "-c", "t0.qz"}).out, MixedSource());
+  EXPECT_EQ(Qz({"test", level, "t2.qz"}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, QzLevels,
+                         ::testing::Values("-1", "-2", "-5", "-8", "-9", "--fast", "--best"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name == "--fast" ? std::string("Fast")
+                                  : name == "--best" ? std::string("Best")
+                                                     : "Level" + name.substr(1);
+                         });
+
+TEST_F(QzTest, LevelsDifferFromTheExactCoder) {
+  Write("a.dat", MixedSource());
+  ASSERT_EQ(Qz({"pack", "-q", "a.dat", "exact.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "-9", "a.dat", "best.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "-1", "a.dat", "fast.qz"}).status, 0);
+  EXPECT_LT(Read("best.qz").size(), Read("exact.qz").size());
+  EXPECT_GT(Read("fast.qz").size(), Read("best.qz").size());
+}
+
 }  // namespace
