@@ -14,9 +14,13 @@ namespace qz {
 
 namespace {
 
-bool SomethingIsNamed(const std::string& path) {
+// Whether `path` names a file that replacing would lose, links followed (the operations write
+// where a link leads, so a dangling one loses nothing): a directory is none either, since the
+// operations refuse to write over it, with their own message.
+bool AFileIsNamed(const std::string& path) {
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 std::string Question(const std::string& destination) {
@@ -38,7 +42,7 @@ std::string NotReplacedLine(const std::string& destination) {
 }  // namespace
 
 Replacement DecideReplacement(const Options& options, const std::string& destination) {
-  if (!SomethingIsNamed(destination)) return Replacement::kNew;
+  if (!AFileIsNamed(destination)) return Replacement::kNew;
   if (options.update) return Replacement::kUpdate;
   if (options.force) return Replacement::kReplace;
   if (options.verbosity != Verbosity::kQuiet) {

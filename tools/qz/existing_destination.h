@@ -10,14 +10,15 @@
 namespace qz {
 
 enum class Replacement {
-  kNew,      // nothing has the destination's name: it is made
+  kNew,      // no file has the destination's name: it is made (a directory of that name is
+             // refused by the operation, with its message)
   kReplace,  // it exists and is replaced, whatever its date: -f, or the user said yes
   kUpdate,   // it exists and is replaced only when older (-u): the program's own rule
   kRefused,  // it exists and stays as it is; the line that says so has been written
 };
 
-// What becomes of `destination` (a host path as typed; a link, even a dangling one, counts as
-// existing) for a command with `options`: kNew when nothing has its name, kUpdate with -u,
+// What becomes of `destination` (a host path as typed; a link stands for the file it leads to)
+// for a command with `options`: kNew when no file has its name, kUpdate with -u,
 // kReplace with -f. Otherwise the user is asked at the terminal (tools/qz/terminal_question.h;
 // not when quiet): kReplace for yes, kRefused after saying that it was not overwritten; when
 // nobody can be asked, kRefused after a line naming -f and -u.
