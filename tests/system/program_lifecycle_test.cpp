@@ -52,7 +52,8 @@ const InformationCase kInformationCases[] = {
     {"ShortHelp", "-h", "Usage: tarvolk\n"},
     // The project's version, as qz and qorsend print it, and the About box's.
     {"Version", "--version",
-     std::string("tarvolk ") + TARVOLK_TEST_VERSION + " (Tarvolk for Linux)\nTarvolk version 2.01\n"},
+     std::string("tarvolk ") + TARVOLK_TEST_VERSION +
+         " (Tarvolk for Linux)\nTarvolk version 2.01\n"},
 };
 
 class InformationOption : public ProgramLifecycle,

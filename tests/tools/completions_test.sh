@@ -37,7 +37,8 @@ source "$source_dir/packaging/completions/qz"
 # shellcheck source=/dev/null
 source "$source_dir/packaging/completions/qorsend"
 complete -p qz | grep -q -- '-F _qz' || { echo "FAIL: qz has no completion"; status=1; }
-complete -p qorsend | grep -q -- '-F _qorsend' || { echo "FAIL: qorsend has no completion"; status=1; }
+complete -p qorsend | grep -q -- '-F _qorsend' \
+  || { echo "FAIL: qorsend has no completion"; status=1; }
 
 expect "qz --fo" "--force" "$(complete_words _qz qz --fo)"
 expect "qz --up" "--update" "$(complete_words _qz qz --up)"

@@ -168,8 +168,8 @@ bool ReadOutput(Reading& reading, const std::string& spelling, const std::string
     return false;
   }
   if (!reading.outputSpelling.empty()) {
-    *reading.error = "'" + spelling + "': a second destination after '" +
-                     reading.outputSpelling + " " + reading.options->output + "'";
+    *reading.error = "'" + spelling + "': a second destination after '" + reading.outputSpelling +
+                     " " + reading.options->output + "'";
     return false;
   }
   reading.options->output = value;
@@ -335,9 +335,10 @@ bool CheckFit(Reading& reading) {
       return false;
     }
     if (options.files.size() > 1 || options.recursive) {
-      error = "option '" + reading.outputSpelling + "' names the destination of one file: " +
-              command + " with it takes one FILE" +
-              (options.recursive ? std::string(", and no '") + reading.Spelling("recursive") + "'" : "");
+      error = "option '" + reading.outputSpelling +
+              "' names the destination of one file: " + command + " with it takes one FILE" +
+              (options.recursive ? std::string(", and no '") + reading.Spelling("recursive") + "'"
+                                 : "");
       return false;
     }
   }
@@ -358,8 +359,7 @@ bool CheckFit(Reading& reading) {
     error = "standard input ('-') can be read only once";
     return false;
   }
-  if (options.command == Command::kPack && options.toStandardOutput &&
-      options.files.size() > 1) {
+  if (options.command == Command::kPack && options.toStandardOutput && options.files.size() > 1) {
     error = "option '" + reading.Spelling("stdout") + "' writes one container: pack takes one FILE";
     return false;
   }

@@ -105,15 +105,14 @@ std::string EnglishFaultLine(const tarvolk::ReadFault& fault, const std::string&
   const bool aboutDestination = subject == tarvolk::FaultSubject::kDestination ||
                                 subject == tarvolk::FaultSubject::kPackedPiece;
   const std::string& name = aboutDestination ? destination : container;
-  return "qz: " + Escaped(name) + ": " + Escaped(FaultText(fault)) + kDash +
-         AdviceFor(fault.fault);
+  return "qz: " + Escaped(name) + ": " + Escaped(FaultText(fault)) + kDash + AdviceFor(fault.fault);
 }
 
 std::string EnglishMessageLine(qorwin::WORD number, const std::string& name) {
   if (number == tarvolk::kMessageTooLarge) {
     return "qz: " + Escaped(name) + ": too large: a container holds a source of at most " +
-           std::to_string(tarvolk::kLargestSource) +
-           " bytes" + kDash + "cut it into parts first (split -b 2000M)";
+           std::to_string(tarvolk::kLargestSource) + " bytes" + kDash +
+           "cut it into parts first (split -b 2000M)";
   }
   for (const MessageWords& words : kMessageWords) {
     if (words.number != number) continue;

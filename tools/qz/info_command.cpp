@@ -28,7 +28,9 @@ bool Unreadable(const Options& options, const std::string& file, const std::stri
 // container and for one that cannot be verified.
 bool InfoOne(const Options& options, const std::string& file, bool first) {
   std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return Unreadable(options, file, "is a directory");
+  if (std::filesystem::is_directory(file, error)) {
+    return Unreadable(options, file, "is a directory");
+  }
   if (!std::filesystem::is_regular_file(file, error)) {
     return Unreadable(options, file, error ? error.message() : "not a regular file");
   }

@@ -50,10 +50,10 @@ bool& FaultAlreadyTold() {
 
 // The file messages the operations show, each with one "%s".
 constexpr qorwin::WORD kFileMessages[] = {
-    tarvolk::kMessageSeekFailed,    tarvolk::kMessageRenameFailed, tarvolk::kMessageOpenFailed,
-    tarvolk::kMessageCreateFailed,  tarvolk::kMessageAlreadyExists, tarvolk::kMessageNotFound,
-    tarvolk::kMessageTooLarge,      tarvolk::kMessageReadFailed,   tarvolk::kMessageCannotRead,
-    tarvolk::kMessageReadCompletely, tarvolk::kMessageWriteFailed, tarvolk::kMessageCannotWrite,
+    tarvolk::kMessageSeekFailed,     tarvolk::kMessageRenameFailed,  tarvolk::kMessageOpenFailed,
+    tarvolk::kMessageCreateFailed,   tarvolk::kMessageAlreadyExists, tarvolk::kMessageNotFound,
+    tarvolk::kMessageTooLarge,       tarvolk::kMessageReadFailed,    tarvolk::kMessageCannotRead,
+    tarvolk::kMessageReadCompletely, tarvolk::kMessageWriteFailed,   tarvolk::kMessageCannotWrite,
 };
 
 // The text of `number` split at its "%s": true when `cp932` is that text with a name in it.

@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 // The path of the entry `name` of the directory typed `directory`, as the user would type it.
 std::string Below(const std::string& directory, const std::string& name) {
-  return !directory.empty() && directory.back() == '/' ? directory + name
-                                                       : directory + "/" + name;
+  return !directory.empty() && directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
 void Walk(const std::string& directory, Command command, std::vector<std::string>* files,

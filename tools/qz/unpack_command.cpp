@@ -58,7 +58,8 @@ std::string DefaultDestination(const std::string& container) {
   if (!stripped.empty()) return stripped;
   tarvolk::ContainerHeader header{};
   if (!ReadHeaderOf(container, &header)) {
-    Fail(container + ": not a QZ container, so it records no name to restore to \u2014 give one with -o");
+    Fail(container +
+         ": not a QZ container, so it records no name to restore to \u2014 give one with -o");
     return "";
   }
   std::string name;
@@ -74,8 +75,7 @@ std::string DefaultDestination(const std::string& container) {
 // into `targetDos` (typed `target`), which `replacement` says what to do with.
 int UnpackNamed(const Options& options, const std::string& containerDos,
                 const std::string& container, const std::string& containerHost,
-                const std::string& targetDos, const std::string& target,
-                Replacement replacement) {
+                const std::string& targetDos, const std::string& target, Replacement replacement) {
   ShowNameAs(containerDos, container);
   ShowDestinationAs(targetDos, target);
   const bool upToDate = RestoreIsUpToDate(containerHost, targetDos);
@@ -176,8 +176,7 @@ int UnpackOne(const Options& options, const std::string& container,
   if (RefuseItsOwnSource(containerDos, targetDos, target, "the container")) return kExitFailure;
   const Replacement replacement = DecideReplacement(options, target);
   if (replacement == Replacement::kRefused) return kExitFailure;
-  return UnpackNamed(options, containerDos, container, container, targetDos, target,
-                     replacement);
+  return UnpackNamed(options, containerDos, container, container, targetDos, target, replacement);
 }
 
 }  // namespace qz

@@ -142,7 +142,10 @@ TEST_F(QzTest, InfoShowsTheCheckValueAndJson) {
 
   const QzRun json = Qz({"info", "--json", "a.txt.qz"});
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out.rfind("{\"file\":\"a.txt.qz\",\"fileIsUtf8\":true,\"verdict\":\"sound\",\"sound\":true,", 0), 0u)
+  EXPECT_EQ(json.out.rfind("{\"file\":\"a.txt.qz\",\"fileIsUtf8\":true,\"verdict\":\"sound\","
+                           "\"sound\":true,",
+                           0),
+            0u)
       << json.out;
   EXPECT_NE(json.out.find("\"checkValue\":\"" + value + "\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"sourceName\":\"a.txt\""), std::string::npos) << json.out;
@@ -154,7 +157,8 @@ TEST_F(QzTest, InfoShowsTheCheckValueAndJson) {
   const QzRun badJson = Qz({"info", "--json", "a.txt.qz", "bad.qz"});
   EXPECT_EQ(badJson.status, 1);
   EXPECT_EQ(Count(badJson.out, "\n"), 2u);
-  EXPECT_NE(badJson.out.find("{\"file\":\"bad.qz\",\"fileIsUtf8\":true,\"verdict\":\"damaged\",\"sound\":false,"
+  EXPECT_NE(badJson.out.find("{\"file\":\"bad.qz\",\"fileIsUtf8\":true,\"verdict\":\"damaged\","
+                             "\"sound\":false,"
                              "\"fileSize\":2,\"fault\":\"HeaderCutShort\",\"faults\":["
                              "\"not a QZ container: shorter than the 64-byte header (2 bytes)\"]}"),
             std::string::npos)

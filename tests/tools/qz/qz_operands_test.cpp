@@ -306,7 +306,9 @@ TEST_F(QzTest, QuietAsksNothingAtTheTerminal) {
 }
 
 TEST_F(QzTest, InAJapaneseLocaleTheQuestionIsTheProgramsOwn) {
-  if (!qz_test::HasJapaneseLocale()) GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/install-deps)";
+  if (!qz_test::HasJapaneseLocale()) {
+    GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/install-deps makes it)";
+  }
   Write("a.txt", Text(1000));
   Write("a.txt.qz", "kept");
   TerminalSetting setting;
@@ -314,13 +316,17 @@ TEST_F(QzTest, InAJapaneseLocaleTheQuestionIsTheProgramsOwn) {
   setting.environment = {{"LANG", qz_test::kJapaneseLocale}};
   const TerminalRun run = QzOnTerminal({"a.txt"}, setting);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.screen.find("qz: ファイル a.txt.qz は既に存在しているわ。 上書きしちゃっていいかしら？ (y/N)"),
+  EXPECT_NE(run.screen.find("qz: ファイル a.txt.qz は既に存在しているわ。 "
+                            "上書きしちゃっていいかしら？ (y/N)"),
             std::string::npos)
       << run.screen;
   EXPECT_EQ(Read("a.txt.qz"), "kept");
   // Without a terminal, the program's "already exists" with the options that would replace it.
   const QzRun piped = Qz({"a.txt"}, InLocale("LANG", qz_test::kJapaneseLocale));
-  EXPECT_EQ(piped.err.rfind("qz: ファイル a.txt.qz が既に存在しているわ。 別のファイル名を指定してね。 [-f", 0), 0u)
+  EXPECT_EQ(piped.err.rfind("qz: ファイル a.txt.qz が既に存在しているわ。 "
+                            "別のファイル名を指定してね。 [-f",
+                            0),
+            0u)
       << piped.err;
 }
 
@@ -418,7 +424,9 @@ TEST_F(QzDamage, InTheCLocaleIsOneEnglishLineSayingWhereAndWhatToDo) {
 }
 
 TEST_F(QzDamage, InAJapaneseLocaleIsTheProgramsMessage) {
-  if (!qz_test::HasJapaneseLocale()) GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/install-deps)";
+  if (!qz_test::HasJapaneseLocale()) {
+    GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/install-deps makes it)";
+  }
   for (const auto& variable : {"LANG", "LC_MESSAGES", "LC_ALL"}) {
     const QzRun run = Qz({"-d", "a.txt.qz"}, InLocale(variable, qz_test::kJapaneseLocale));
     EXPECT_EQ(run.status, 1);

@@ -91,7 +91,9 @@ TEST_F(QzTest, EachMessageIsOneLineNamingThePathAsTyped) {
 // In a Japanese locale, each line is the program's own text: "qz: ", the box's text with its
 // line break as a blank, and the path as typed.
 TEST_F(QzTest, InAJapaneseLocaleEachMessageIsTheProgramsText) {
-  if (!qz_test::HasJapaneseLocale()) GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/install-deps)";
+  if (!qz_test::HasJapaneseLocale()) {
+    GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/install-deps makes it)";
+  }
   QzSetting japanese;
   japanese.environment = {{"LANG", qz_test::kJapaneseLocale}};
   Write("bad.qz", "QZ but not a container at all, and far too short for one");
