@@ -1,13 +1,23 @@
 # cmake --install: the three programs into bin/, their manual pages into share/man/man1/, the
-# README with its pictures and documents, the licence and the changelog into share/doc/tarvolk/,
-# the QZ file type, the launcher and its icon into share/, the same launcher into the system's
+# shell completions of qz and qorsend into share/bash-completion/completions/, the README with
+# its pictures and documents, the licence and the changelog into share/doc/tarvolk/, the QZ
+# file type, the launcher and its icon into share/, the same launcher into the system's
 # xdg/autostart/ (so that the icon is there at each login), the user units into
 # lib/systemd/user/. The program's resources are compiled into it and the system font is a
 # system file (QORWIN_SYSTEM_FONT), so nothing else is needed at run time.
 include(GNUInstallDirs)
 install(TARGETS tarvolk qorsend qz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The manual pages carry the project's version (@PROJECT_VERSION@ in their title lines).
 file(GLOB manual_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/man/*.1)
-install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(page IN LISTS manual_pages)
+  get_filename_component(page_name ${page} NAME)
+  configure_file(${page} ${PROJECT_BINARY_DIR}/man/${page_name} @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page_name} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+# Where bash-completion looks for a command's completion when it is first completed.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completions/qz
+              ${PROJECT_SOURCE_DIR}/packaging/completions/qorsend
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The pictures the README shows and the documents it links, where its links look for them.

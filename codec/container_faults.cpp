@@ -84,6 +84,11 @@ static_assert(RowsFollowTheList(), "kFaults has one row per fault, in the order 
 static_assert(static_cast<size_t>(ContainerFault::kCheckValueDiffers) + 1 ==
               sizeof(kFaults) / sizeof(kFaults[0]));
 
+ReadFaultListener& Listener() {
+  static ReadFaultListener listener = nullptr;
+  return listener;
+}
+
 const FaultEntry& EntryOf(ContainerFault fault) {
   const auto index = static_cast<size_t>(fault);
   return index < sizeof(kFaults) / sizeof(kFaults[0]) ? kFaults[index] : kFaults[0];
@@ -128,12 +133,15 @@ void ShowReadFault(qorwin::HWND window, const ReadFault& fault, const char* cont
       name = kChunkPayloadWriteText;
       break;
   }
+  if (Listener() != nullptr) Listener()(fault, container, destination);
   if (message.number == 0) {
     ShowTextMessage(window, message.text, name);
   } else {
     ShowOperationMessage(window, message.number, name);
   }
 }
+
+void SetReadFaultListener(ReadFaultListener listener) { Listener() = listener; }
 
 void DescribeReadFault(const ReadFault& fault, char* text, size_t size) {
   if (size == 0) return;

@@ -102,6 +102,15 @@ const char* FaultName(ContainerFault fault);
 void ShowReadFault(qorwin::HWND window, const ReadFault& fault, const char* container,
                    const char* destination);
 
+// What a console host is told of each fault before its box, to say it in its own words: the
+// fault and the two names ShowReadFault was given.
+using ReadFaultListener = void (*)(const ReadFault& fault, const char* container,
+                                   const char* destination);
+
+// From now on `listener` (null: none) is called by ShowReadFault with every fault it shows,
+// just before the box. The box is shown as before.
+void SetReadFaultListener(ReadFaultListener listener);
+
 // Room for the longest description and its zero.
 inline constexpr size_t kFaultDescriptionSize = 192;
 

@@ -33,4 +33,7 @@ inline constexpr qorwin::WORD kMessageReadCompletely = 77;
 inline constexpr qorwin::WORD kMessageWriteFailed = 78;
 inline constexpr qorwin::WORD kMessageCannotWrite = 79;
 
+// The question a console host asks before it replaces an existing file ("%s": its name).
+inline constexpr qorwin::WORD kMessageMayOverwrite = 68;
+
 }  // namespace tarvolk

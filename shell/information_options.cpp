@@ -6,11 +6,16 @@
 #include "dialogs/about_dialog.h"
 #include "shell/startup.h"
 
+#ifndef TARVOLK_VERSION
+#define TARVOLK_VERSION "unknown"
+#endif
+
 namespace tarvolk {
 namespace {
 
 constexpr char kHelp[] =
     "Usage: tarvolk\n"
+    "       tarvolk -h | --help | --version\n"
     "Tarvolk (Dorvant) lives as an icon that refuses to be opened. When another program of\n"
     "the Qor suite asks it to, it compresses one file into a QZ container or restores such a\n"
     "container to the file it was made from. It speaks in message boxes.\n"
@@ -36,12 +41,14 @@ constexpr char kHelp[] =
 
 bool AnswerInformationOption(int argc, char** argv) {
   if (argc < 2 || argv[1] == nullptr) return false;
-  if (std::strcmp(argv[1], "--help") == 0) {
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kHelp, stdout);
     return true;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    // The version line of the About box.
+    // The version of this build, which qz and qorsend print too, and the version line of the
+    // About box.
+    std::printf("tarvolk %s (Tarvolk for Linux)\n", TARVOLK_VERSION);
     std::printf("%s version %s\n", kShortName, kProgramVersion);
     return true;
   }

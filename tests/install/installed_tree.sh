@@ -37,7 +37,21 @@ cd "$work/c"
 fail() { echo "FAIL: $*"; exit 1; }
 
 [ "$(command -v qz)" = "$prefix/bin/qz" ] || fail "qz is not the installed one"
-qz --version | grep -q '^qz 1\.' || fail "qz --version"
+# One version everywhere: the programs' and the manual pages' (the project's, from CMake).
+version=$(qz --version | sed -n 's/^qz \([0-9][0-9.]*\) .*/\1/p')
+[ -n "$version" ] || fail "qz --version: $(qz --version)"
+qorsend --version | grep -q "^qorsend $version " || fail "qorsend --version: $(qorsend --version)"
+tarvolk --version | grep -q "^tarvolk $version " || fail "tarvolk --version: $(tarvolk --version)"
+tarvolk --version | grep -qx "Tarvolk version 2.01" || fail "tarvolk --version lost the About line"
+for page in qz qorsend tarvolk; do
+  head -1 "$prefix/share/man/man1/$page.1" | grep -q "\"Tarvolk for Linux $version\"" \
+    || fail "$page.1 does not carry the version $version"
+done
+# The completions, where bash-completion looks for them.
+for tool in qz qorsend; do
+  bash -c "source '$prefix/share/bash-completion/completions/$tool' && complete -p $tool" \
+    >/dev/null 2>&1 || fail "no bash completion of $tool installed"
+done
 seq 1 20000 > notes.txt
 cp notes.txt original.txt
 qz -q pack notes.txt || fail "qz pack"

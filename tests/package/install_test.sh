@@ -85,7 +85,9 @@ for file in /usr/bin/tarvolk /usr/bin/qorsend /usr/bin/qz /usr/share/man/man1/qz
             /usr/share/doc/tarvolk/copyright /usr/share/doc/tarvolk/changelog.gz \
             /usr/share/doc/tarvolk/README.md /usr/share/mime/packages/tarvolk.xml \
             /usr/share/applications/tarvolk.desktop /usr/lib/systemd/user/tarvolk.socket \
-            /usr/lib/systemd/user/tarvolk.service /usr/share/unifont/unifont_jp.hex; do
+            /usr/lib/systemd/user/tarvolk.service /usr/share/unifont/unifont_jp.hex \
+            /usr/share/bash-completion/completions/qz \
+            /usr/share/bash-completion/completions/qorsend; do
   [ -f "$root$file" ] || fail "$file is not in the root"
 done
 # Nothing of the build tree or the host's /usr/local is reachable from the root.

@@ -55,6 +55,8 @@ const NamedEntry kNamedEntries[] = {
      "ファイル %s の書込みに失敗しちゃった。\rどうしてかしら..."},
     {"CannotWrite", tarvolk::kMessageCannotWrite,
      "ファイル %s に書けないわ。\rあたしのことは忘れて..."},
+    {"MayOverwrite", tarvolk::kMessageMayOverwrite,
+     "ファイル %s は既に存在しているわ。\r上書きしちゃっていいかしら？"},
 };
 
 class StringNumbers : public ::testing::TestWithParam<NamedEntry> {};

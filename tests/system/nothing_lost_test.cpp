@@ -223,12 +223,14 @@ TEST_F(NothingLost, QzPastTheFileSizeLimitSaysSoAndKeepsTheOlderFile) {
   WriteOld(container);
   // 64 blocks of 512 bytes.
   ToolResult packed = system_test::Run("/bin/sh",
-                          {"-c", "ulimit -f 64 && exec \"$0\" pack \"$1\" \"$2\"",
+                          {"-c", "ulimit -f 64 && exec \"$0\" pack -f \"$1\" -o \"$2\"",
                            BuiltExecutable("tools/qz/qz").string(), source.string(),
                            container.string()},
                           world_.Environment());
   EXPECT_EQ(packed.exitStatus, 1) << packed.err;
-  EXPECT_NE(packed.err.find("の書込みに失敗しちゃった"), std::string::npos) << packed.err;
+  EXPECT_NE(packed.err.find("big.qz: write error; the old file is as it was"), std::string::npos)
+      << packed.err;
+  EXPECT_NE(packed.err.find("(ulimit -f)"), std::string::npos) << packed.err;
   EXPECT_EQ(ReadFile(container), kOldBytes);
   EXPECT_TRUE(TemporaryFiles(world_.driveC()).empty());
 }
@@ -265,9 +267,11 @@ TEST_F(NothingLost, QzRefusesFifosWithoutWaiting) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   for (const char* command : {"pack", "unpack"}) {
     ToolResult result =
-        Qz({command, fifo.string(), (world_.driveC() / "out").string()}, 20000);
+        Qz({command, fifo.string(), "-o", (world_.driveC() / "out").string()}, 20000);
     EXPECT_EQ(result.exitStatus, 1) << command << result.err;
-    EXPECT_NE(result.err.find("が読めないわ"), std::string::npos) << command << result.err;
+    EXPECT_NE(result.err.find("pipe: cannot be read (no permission, or not a regular file)"),
+              std::string::npos)
+        << command << result.err;
   }
   EXPECT_FALSE(fs::exists(world_.driveC() / "out"));
 }

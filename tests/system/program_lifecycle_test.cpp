@@ -44,12 +44,16 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 struct InformationCase {
   const char* name;
   const char* option;
-  const char* start;  // what standard output begins with
+  std::string start;  // what standard output begins with
 };
 
 const InformationCase kInformationCases[] = {
     {"Help", "--help", "Usage: tarvolk\n"},
-    {"Version", "--version", "Tarvolk version 2.01\n"},
+    {"ShortHelp", "-h", "Usage: tarvolk\n"},
+    // The project's version, as qz and qorsend print it, and the About box's.
+    {"Version", "--version",
+     std::string("tarvolk ") + TARVOLK_TEST_VERSION +
+         " (Tarvolk for Linux)\nTarvolk version 2.01\n"},
 };
 
 class InformationOption : public ProgramLifecycle,

@@ -49,6 +49,10 @@ std::vector<std::string> World::Environment(const std::map<std::string, std::str
   variables["QORWIN_DRIVES"] = "c=" + driveC().string() + ";z=/";
   variables["XDG_DATA_HOME"] = (root_ / "data").string();
   variables["TZ"] = "UTC";
+  // qz's lines are English in the C locale, whatever the tests run in.
+  variables.erase("LC_ALL");
+  variables.erase("LC_MESSAGES");
+  variables["LANG"] = "C";
   // Leaks of a process ended by a close request mid-command are not what these tests look at.
   variables["ASAN_OPTIONS"] = "detect_leaks=0";
   for (const auto& [name, value] : extra) variables[name] = value;

@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 
 constexpr size_t kSourceSize = 20 << 20;
 constexpr int kRuns = 20;
-// Part of message 75 as the headless display and qz write it.
+// Part of message 75 as the headless display writes it, and qz's English line for it.
 constexpr char kReadFailed[] = "の読込みに失敗しちゃった";
+constexpr char kReadFailedLine[] = ": read error, or it changed while it was read";
 const std::string kOlderContainer = "an older container";
 
 enum class Way { kProgram, kQzOneThread, kQzFourThreads };
@@ -72,7 +73,7 @@ class SourceReplacedWhileCompressed : public testing::TestWithParam<WayCase> {
     }
     const std::string threads = GetParam().way == Way::kQzOneThread ? "1" : "4";
     return Spawn(BuiltExecutable("tools/qz/qz"),
-                 {"pack", "-j", threads, source_.string(), container_.string()},
+                 {"pack", "-u", "-j", threads, source_.string(), "-o", container_.string()},
                  world_.Environment(), world_.root() / (tag + ".out"),
                  world_.root() / (tag + ".err"));
   }
@@ -101,7 +102,7 @@ class SourceReplacedWhileCompressed : public testing::TestWithParam<WayCase> {
   std::optional<std::string> Restored() {
     const fs::path restored = world_.root() / "restored.dat";
     const ToolResult unpacked = system_test::Run(BuiltExecutable("tools/qz/qz"),
-                                    {"unpack", "-f", "-j", "4", container_.string(),
+                                    {"unpack", "-f", "-j", "4", container_.string(), "-o",
                                      restored.string()},
                                     world_.Environment());
     if (unpacked.exitStatus != 0) return std::nullopt;
@@ -148,7 +149,8 @@ TEST_P(SourceReplacedWhileCompressed, GivesTheReadMessageOrAContainerOfOneFile) 
     if (said.exitStatus != 0) {
       ++failed;
       EXPECT_EQ(said.exitStatus, 1) << said.messages;
-      EXPECT_NE(said.messages.find(kReadFailed), std::string::npos) << said.messages;
+      const char* expected = GetParam().way == Way::kProgram ? kReadFailed : kReadFailedLine;
+      EXPECT_NE(said.messages.find(expected), std::string::npos) << said.messages;
       EXPECT_NE(said.messages.find("source.dat"), std::string::npos) << said.messages;
       EXPECT_EQ(ReadFile(container_), kOlderContainer);
     } else {

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef QORSEND_VERSION
+#define QORSEND_VERSION "unknown"
+#endif
+
 namespace qorsend {
 namespace {
 
@@ -38,6 +42,7 @@ struct Options {
   std::optional<std::string> timeout;
   bool start = false;
   bool help = false;
+  bool version = false;
 };
 
 }  // namespace
@@ -66,6 +71,10 @@ bool ParseArguments(std::span<const std::string> arguments, Invocation* invocati
     }
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+      continue;
+    }
+    if (argument == "--version" || argument == "-V") {
+      options.version = true;
       continue;
     }
     if (argument == "--start") {
@@ -101,8 +110,8 @@ bool ParseArguments(std::span<const std::string> arguments, Invocation* invocati
 
   Invocation parsed;
   parsed.start = options.start;
-  if (options.help) {
-    parsed.action = Action::Help;
+  if (options.help || options.version) {
+    parsed.action = options.help ? Action::Help : Action::Version;
     *invocation = parsed;
     return true;
   }
@@ -211,13 +220,19 @@ const char* UsageText() {
          "  --timeout MS       give up when the answer takes longer than MS milliseconds in all\n"
          "                     (default: wait as long as the command runs; a busy program is\n"
          "                     asked again until then, or for a minute without --timeout)\n"
-         "  --help             show this help\n"
+         "  -h, --help         show this help\n"
+         "  -V, --version      show the version\n"
          "\n"
          "Exit status: 0 for a result of 0 or more, 1 for a negative result, 2 when no program\n"
          "answers or the channel fails, 64 for a usage error.\n"
          "\n"
          "Environment: QORWIN_RUNTIME_DIR (the channel directory), QORWIN_TARVOLK (the tarvolk\n"
          "to start), QORWIN_DRIVES (the drive table).\n";
+}
+
+std::string VersionText() {
+  return std::string("qorsend ") + QORSEND_VERSION +
+         " (Tarvolk for Linux: sends the suite's commands to its running programs)\n";
 }
 
 }  // namespace qorsend

@@ -8,7 +8,7 @@
 
 namespace qorsend {
 
-enum class Action { Help, Compress, Restore, Close, Send };
+enum class Action { Help, Version, Compress, Restore, Close, Send };
 
 struct Invocation {
   Action action = Action::Help;
@@ -34,5 +34,8 @@ bool ParseWord(std::string_view text, uint16_t* value);
 
 // The text that --help prints.
 const char* UsageText();
+
+// The line that --version prints: the project's version.
+std::string VersionText();
 
 }  // namespace qorsend

@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
     std::fputs(qorsend::UsageText(), stdout);
     return 0;
   }
+  if (invocation.action == Action::Version) {
+    std::fputs(qorsend::VersionText().c_str(), stdout);
+    return 0;
+  }
 
   std::string className = "Tarvolk";
   uint16_t message = WM_COMMAND;
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
       break;
     }
     case Action::Help:
+    case Action::Version:
       break;
   }
 

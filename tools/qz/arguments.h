@@ -1,5 +1,5 @@
-// The command line of qz: a command (pack, unpack, test, info), the files it works on and the
-// options gzip, lz4 and zstd users reach for.
+// The command line of qz, as gzip, lz4 and zstd users write theirs: every operand a file to
+// work on, the command an option (or the first operand's word), and the options they reach for.
 #pragma once
 
 #include <span>
@@ -14,30 +14,35 @@ enum class Command { kNone, kPack, kUnpack, kTest, kInfo };
 enum class Verbosity { kQuiet, kNormal, kVerbose };
 
 struct Options {
-  Command command = Command::kNone;
-  std::vector<std::string> files;  // as typed; "-" is standard input
-  bool toStandardOutput = false;   // -c
-  bool force = false;              // -f
-  bool severalSources = false;     // -m
-  bool json = false;               // --json
-  bool strict = false;             // --strict: test fails a container it cannot verify
-  bool sync = false;               // --sync: every replacement flushed to the disk
-  int threads = 0;                 // -j N: threads that code pieces; 0 for every processor
-  int level = 0;                   // pack: -1 to -9 (--fast, --best); 0 for --exact, the default
+  Command command = Command::kNone;  // kPack when the line names none
+  std::vector<std::string> files;    // the operands as typed, each a source; "-" standard input
+  std::string output;                // -o FILE: the destination of the one source; empty: default
+  bool toStandardOutput = false;     // -c
+  bool force = false;                // -f: an existing destination is replaced
+  bool update = false;               // -u: an existing destination is replaced only when older
+  bool recursive = false;            // -r: a directory operand stands for the files below it
+  bool json = false;                 // --json
+  bool strict = false;               // --strict: test fails a container it cannot verify
+  bool sync = false;                 // --sync: every replacement flushed to the disk
+  int threads = 0;                   // -j N: threads that code pieces; 0 for every processor
+  int level = 0;                     // pack: -1 to -9 (--fast, --best); 0 for --exact, the default
   Verbosity verbosity = Verbosity::kNormal;
 };
 
 enum class Parsed { kRun, kHelp, kVersion, kUsageError };
 
 // Reads the arguments after the program's name. Options may stand before, between and after
-// the command and the files; single-letter ones may be joined ("-cf"); "--" ends the options;
-// "-" is a file. The command is a word (pack, unpack, test, info, list) or its option (-z,
-// -d, -t, -l). -j takes a number, joined ("-j4") or as the next argument, as --threads does
-// ("--threads=4", "--threads 4"). A level, -1 to -9, --fast (-1), --best (-9) or --exact (the
-// program's own coder, the default), may be joined as a letter is ("-9c"); the last one given
-// counts, and commands other than pack accept it and do without it. Gives kUsageError with a message naming the offending
-// option or word in `error` for an unknown or misplaced option, a missing or second command,
-// files that do not fit the command, or a number of threads that is none or too large.
+// the files; single-letter ones may be joined ("-cf"); "--" ends the options; "-" is a file.
+// The command is its option (-z, -d, -t, -l) or the first operand's word (pack, unpack, test,
+// info, list), pack when neither is given. -j (also -T) takes a number, -o a name, joined
+// ("-j4", "-oout.qz") or as the next argument, as --threads and --output do ("--threads=4",
+// "--output out.qz"). -k and -m are accepted and change nothing. No operand is no usage error
+// here: what qz does then depends on its standard input (main.cpp). Gives kUsageError with a
+// message naming the offending option or word in `error` for an unknown or misplaced option, a
+// second command, -o with several files or -r, -f with -u, or a number of threads that is none
+// or too large. A level, -1 to -9, --fast (-1), --best (-9) or --exact (the program's own coder,
+// the default), may be joined as a letter is ("-9c"); the last one given counts, and commands
+// other than pack accept it and do without it.
 Parsed ParseArguments(std::span<const std::string> arguments, Options* options,
                       std::string* error);
 
@@ -46,6 +51,9 @@ inline constexpr int kMostThreads = 256;
 
 // The text that --help prints.
 const char* UsageText();
+
+// The two lines printed, with exit status 64, for qz without a file on a terminal.
+const char* ShortUsageText();
 
 // The text that --version prints.
 std::string VersionText();

@@ -38,6 +38,11 @@ void WriteLine(std::string_view text) {
   WriteAll(line);
 }
 
+void WritePrompt(std::string_view text) {
+  ClearStatus();
+  WriteAll(text);
+}
+
 void DrawStatus(std::string_view text) {
   std::string line(kClearLine);
   line += text;

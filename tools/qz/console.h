@@ -10,6 +10,10 @@ namespace qz {
 // shown. `text` is written as given: escaping outside texts is the caller's part.
 void WriteLine(std::string_view text);
 
+// Writes `text` to standard error without a line break, after clearing the status line if
+// one is shown: a question, whose answer the terminal then echoes after it.
+void WritePrompt(std::string_view text);
+
 // Draws `text` as the status line on standard error (a terminal), over the one shown before.
 void DrawStatus(std::string_view text);
 

@@ -117,7 +117,7 @@ bool DescribeContainer(std::istream& in, uint64_t fileSize, std::ostream& out, i
 
 std::string DescribeContainerAsJson(const ContainerSummary& summary, const std::string& file) {
   JsonObject object;
-  object.Add("file", JsonString(file));
+  object.AddName("file", file);
   object.Add("verdict", JsonString(VerdictName(summary.verdict())));
   object.Add("sound", summary.verdict() == Verdict::kSound ? "true" : "false");
   object.Add("fileSize", std::to_string(summary.fileSize));
@@ -156,6 +156,17 @@ std::string DescribeContainerAsJson(const ContainerSummary& summary, const std::
     object.Add("notes", JsonArray(notes));
     object.Add("strayBytes", std::to_string(summary.strayBytes));
   }
+  return object.Text();
+}
+
+std::string DescribeUnreadableAsJson(const std::string& file, const std::string& why) {
+  JsonObject object;
+  object.AddName("file", file);
+  object.Add("verdict", JsonString("unreadable"));
+  object.Add("sound", "false");
+  object.Add("fault", "null");
+  object.Add("faults", "[]");
+  object.Add("error", JsonString(why));
   return object.Text();
 }
 

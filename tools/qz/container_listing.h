@@ -23,10 +23,15 @@ void DescribeSummary(const ContainerSummary& summary, std::ostream& out);
 bool DescribeContainer(std::istream& in, uint64_t fileSize, std::ostream& out, int threads = 1);
 
 // The same description of `summary` as one JSON object on one line, for the file shown as
-// `file`: {"file": ..., "verdict": "sound" | "not verified" | "damaged", "sound": true only for
-// "sound", "fault": the fault's name or null, "faults": [its description], ...}; the header's
-// fields, the check value (null when none is recorded) and the chunks once the header could be
-// read.
+// `file`: {"file": ... (tools/qz/json_text.h: JsonObject::AddName), "verdict": "sound" | "not
+// verified" | "damaged", "sound": true only for "sound", "fault": the fault's name or null,
+// "faults": [its description], ...}; the header's fields, the check value (null when none is
+// recorded) and the chunks once the header could be read.
 std::string DescribeContainerAsJson(const ContainerSummary& summary, const std::string& file);
+
+// The JSON object for the file shown as `file` that could not be read at all, `why` saying
+// why: {"file": ..., "verdict": "unreadable", "sound": false, "fault": null, "faults": [],
+// "error": why}.
+std::string DescribeUnreadableAsJson(const std::string& file, const std::string& why);
 
 }  // namespace qz

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view kSuffix = ".qz";
 
-bool EndsWithSuffix(const std::string& path) {
+}  // namespace
+
+bool HasContainerSuffix(const std::string& path) {
   if (path.size() < kSuffix.size()) return false;
   for (size_t i = 0; i < kSuffix.size(); ++i) {
     char c = path[path.size() - kSuffix.size() + i];
@@ -22,12 +24,10 @@ bool EndsWithSuffix(const std::string& path) {
   return true;
 }
 
-}  // namespace
-
 std::string PackedName(const std::string& source) { return source + std::string(kSuffix); }
 
 std::string NameWithoutSuffix(const std::string& container) {
-  if (!EndsWithSuffix(container)) return "";
+  if (!HasContainerSuffix(container)) return "";
   const std::string stem = container.substr(0, container.size() - kSuffix.size());
   if (stem.empty() || stem.back() == '/') return "";
   return stem;

@@ -11,6 +11,9 @@ namespace qz {
 // The container for the source `source` (as typed): `source` with ".qz" appended.
 std::string PackedName(const std::string& source);
 
+// Whether `path` ends in ".qz" (in any case).
+bool HasContainerSuffix(const std::string& path);
+
 // The restored file for the container `container` (as typed): `container` without its ".qz"
 // suffix (in any case), or empty when it has none or nothing of its base name would be left.
 std::string NameWithoutSuffix(const std::string& container);

@@ -1,6 +1,7 @@
 #include "tools/qz/forced_replacement.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "codec/operation_steps.h"
 #include "files/safe_destination.h"
@@ -27,9 +28,12 @@ int32_t ReplaceEvenIfUpToDate(const std::string& destinationDos, const std::stri
     return -1;
   }
   const std::string fresh = work.DosPath("FORCED");
-  ShowNameAs(fresh, typed);
+  ShowDestinationAs(fresh, typed);
   const int32_t result = operation(fresh);
-  if (result <= 0) return result;
+  // A result of 0 is a compress with nothing to do, or the restore of an empty file: only the
+  // fresh file tells which.
+  std::error_code error;
+  if (result < 0 || !std::filesystem::exists(work.HostPath("FORCED"), error)) return result;
 
   tarvolk::SafeDestination destination;
   if (!destination.Begin(destinationDos.c_str(), nullptr)) {

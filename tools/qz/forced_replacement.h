@@ -13,9 +13,10 @@ namespace qz {
 // Runs `operation` with the DOS path of a fresh file in a work directory beside the file that
 // `destinationDos` names (links followed), then replaces the destination with it, keeping the
 // destination's permission bits. `typed` is the destination as the user typed it, shown in
-// the operation's messages for the fresh file. Gives the operation's result when it is above
-// 0 and the file took its place; the result itself when it is 0 or -1 (nothing replaced); -1
-// after a failure to make the work directory or to replace the destination (each reported).
+// the operation's messages for the fresh file. Gives the operation's result when it made the
+// fresh file and that took the destination's place (0 too: the restore of an empty file); the
+// result itself when it made nothing (0: nothing to do; -1: a failure); -1 after a failure to
+// make the work directory or to replace the destination (each reported).
 int32_t ReplaceEvenIfUpToDate(const std::string& destinationDos, const std::string& typed,
                               const std::function<int32_t(const std::string&)>& operation);
 

@@ -18,28 +18,28 @@ namespace qz {
 
 namespace {
 
+// A file that cannot be read: said on standard error, and with --json as one object of its
+// own on standard output, so that a script hears of every file it named. Gives false.
+bool Unreadable(const Options& options, const std::string& file, const std::string& why) {
+  Fail(file + ": " + why);
+  if (options.json) std::cout << DescribeUnreadableAsJson(file, why) << "\n";
+  return false;
+}
+
 // Gives false when the restore would refuse `file` (or it cannot be read), true for a sound
 // container and for one that cannot be verified.
 bool InfoOne(const Options& options, const std::string& file, bool first) {
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
-    Fail(file + ": is a directory");
-    return false;
+    return Unreadable(options, file, "is a directory");
   }
   if (!std::filesystem::is_regular_file(file, error)) {
-    Fail(file + (error ? ": " + error.message() : ": not a regular file"));
-    return false;
+    return Unreadable(options, file, error ? error.message() : "not a regular file");
   }
   const uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) {
-    Fail(file + ": " + error.message());
-    return false;
-  }
+  if (error) return Unreadable(options, file, error.message());
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Fail(file + ": cannot be read");
-    return false;
-  }
+  if (!in) return Unreadable(options, file, "cannot be read");
   const ContainerSummary summary = SummarizeContainer(in, size, ThreadsFor(options.threads));
   if (options.json) {
     std::cout << DescribeContainerAsJson(summary, file) << "\n";
@@ -53,10 +53,10 @@ bool InfoOne(const Options& options, const std::string& file, bool first) {
 
 }  // namespace
 
-int InfoAll(const Options& options) {
+int InfoAll(const Options& options, const std::vector<std::string>& files) {
   bool allSound = true;
   bool first = true;
-  for (const std::string& file : options.files) {
+  for (const std::string& file : files) {
     if (!InfoOne(options, file, first)) allSound = false;
     first = false;
     // A reader that went away ends qz quietly, as SIGPIPE would.

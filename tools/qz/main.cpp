@@ -2,6 +2,8 @@
 // gzip, lz4 and zstd. Host paths are taken into the DOS namespace of the drive table and the
 // operations run exactly as the program runs them; each message box they show becomes one
 // line on standard error.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,24 +12,66 @@
 #include "tools/qz/arguments.h"
 #include "tools/qz/commands.h"
 #include "tools/qz/ending_signals.h"
+#include "tools/qz/message_language.h"
 #include "tools/qz/message_lines.h"
+#include "tools/qz/operand_files.h"
 #include "tools/qz/report.h"
 #include "tools/qz/shown_text.h"
 
 namespace {
 
-// pack and unpack: one SRC and perhaps a DST, or with -m every file a source to its default
-// name, going on after a failure.
-int RunWriting(const qz::Options& options) {
-  const auto runOne = options.command == qz::Command::kPack ? qz::PackOne : qz::UnpackOne;
-  if (!options.severalSources) {
-    return runOne(options, options.files[0], options.files.size() > 1 ? options.files[1] : "");
+int UsageError(const std::string& error) {
+  std::fprintf(stderr, "qz: %s\nTry 'qz --help'.\n", qz::Escaped(error).c_str());
+  return qz::kExitUsage;
+}
+
+// Every file of the command line in turn, each on its own: a failure is reported and the next
+// file is done all the same; the status is a failure when any failed.
+int RunFiles(const qz::Options& options) {
+  bool allListed = true;
+  const std::vector<std::string> files = qz::OperandFiles(options, &allListed);
+  if (options.command == qz::Command::kPack && options.toStandardOutput && files.size() > 1) {
+    return UsageError("option '-c' writes one container: pack takes one FILE");
   }
-  int status = qz::kExitSuccess;
-  for (const std::string& source : options.files) {
-    if (runOne(options, source, "") != qz::kExitSuccess) status = qz::kExitFailure;
+  int status = allListed ? qz::kExitSuccess : qz::kExitFailure;
+  switch (options.command) {
+    case qz::Command::kPack:
+    case qz::Command::kUnpack: {
+      const auto runOne = options.command == qz::Command::kPack ? qz::PackOne : qz::UnpackOne;
+      for (const std::string& file : files) {
+        if (runOne(options, file, options.output) != qz::kExitSuccess) status = qz::kExitFailure;
+      }
+      return status;
+    }
+    case qz::Command::kTest:
+      return qz::TestAll(options, files) != qz::kExitSuccess ? qz::kExitFailure : status;
+    case qz::Command::kInfo:
+      return qz::InfoAll(options, files) != qz::kExitSuccess ? qz::kExitFailure : status;
+    case qz::Command::kNone:
+      break;
   }
-  return status;
+  return qz::kExitUsage;
+}
+
+// With no file named, qz works on standard input, as gzip and zstd do, unless it is a terminal
+// (a person who typed only "qz" gets the short usage). The one place that decides.
+int RunWithoutFiles(qz::Options options) {
+  if (::isatty(STDIN_FILENO) == 1) {
+    std::fputs(qz::ShortUsageText(), stderr);
+    return qz::kExitUsage;
+  }
+  switch (options.command) {
+    case qz::Command::kUnpack:
+    case qz::Command::kTest:
+      options.files = {"-"};
+      return RunFiles(options);
+    case qz::Command::kPack:
+      return UsageError("packing standard input is not built yet: name the file to pack");
+    case qz::Command::kInfo:
+    case qz::Command::kNone:
+      break;
+  }
+  return UsageError("info takes at least one FILE");
 }
 
 }  // namespace
@@ -47,24 +91,13 @@ int main(int argc, char** argv) {
       std::fputs(qz::VersionText().c_str(), stdout);
       return qz::kExitSuccess;
     case qz::Parsed::kUsageError:
-      std::fprintf(stderr, "qz: %s\nTry 'qz --help'.\n", qz::Escaped(error).c_str());
-      return qz::kExitUsage;
+      return UsageError(error);
     case qz::Parsed::kRun:
       break;
   }
   qz::SetVerbosity(options.verbosity);
   if (options.sync) qorwin::SetDurableReplacement(true);
-  qz::StartMessageLines(options.verbosity);
-  switch (options.command) {
-    case qz::Command::kPack:
-    case qz::Command::kUnpack:
-      return RunWriting(options);
-    case qz::Command::kTest:
-      return qz::TestAll(options);
-    case qz::Command::kInfo:
-      return qz::InfoAll(options);
-    case qz::Command::kNone:
-      break;
-  }
-  return qz::kExitUsage;
+  qz::StartMessageLines(options.verbosity, qz::LanguageOfEnvironment());
+  if (options.files.empty()) return RunWithoutFiles(options);
+  return RunFiles(options);
 }

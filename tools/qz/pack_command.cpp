@@ -6,6 +6,7 @@
 #include "platform/kernel/kernel.h"
 #include "tools/qz/commands.h"
 #include "tools/qz/default_names.h"
+#include "tools/qz/existing_destination.h"
 #include "tools/qz/forced_replacement.h"
 #include "tools/qz/message_lines.h"
 #include "tools/qz/operations.h"
@@ -24,12 +25,12 @@ namespace {
 bool SourceIsThere(const std::string& source, const std::string& sourceDos) {
   std::error_code error;
   if (std::filesystem::is_directory(source, error)) {
-    Fail(source + ": is a directory");
+    Fail(source + ": is a directory \u2014 -r packs the files in it");
     return false;
   }
   qorwin::OFSTRUCT info{};
   if (qorwin::OpenFile(sourceDos.c_str(), &info, qorwin::OF_EXIST) == qorwin::HFILE_ERROR) {
-    Fail(source + ": no such file, or it cannot be read");
+    Fail(source + ": no such file, or it cannot be read \u2014 check the name");
     return false;
   }
   return true;
@@ -62,7 +63,7 @@ int PackToStandardOutput(const Options& options, const std::string& source) {
   const std::string containerDos = scratch.DosPath("STDOUT.QZ");
   ForgetShownNames();
   ShowNameAs(sourceDos, source);
-  ShowNameAs(containerDos, "stdout");
+  ShowDestinationAs(containerDos, "stdout");
   int32_t result = 0;
   {
     Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
@@ -89,28 +90,31 @@ int PackOne(const Options& options, const std::string& source, const std::string
   }
   SetUpProgram();
   if (!SourceIsThere(source, sourceDos)) return kExitFailure;
+  if (RefuseItsOwnSource(sourceDos, targetDos, target, "the file to pack")) return kExitFailure;
+  const Replacement replacement = DecideReplacement(options, target);
+  if (replacement == Replacement::kRefused) return kExitFailure;
   ForgetShownNames();
   ShowNameAs(sourceDos, source);
-  ShowNameAs(targetDos, target);
+  ShowDestinationAs(targetDos, target);
   int32_t result = 0;
-  bool forced = false;
   {
     Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);
     progress.FollowReadsOf(ResolvedHostPath(source));
+    // The program's compress does nothing when the destination is as new as the source; a
+    // destination to be replaced whatever its date is then made afresh and put in its place.
     result = RunPack(sourceDos, targetDos, ThreadsFor(options.threads), LevelOf(options));
-    if (result == 0 && options.force) {
-      forced = true;
+    if (result == 0 && replacement == Replacement::kReplace) {
       result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
         return RunPack(sourceDos, freshDos, ThreadsFor(options.threads), LevelOf(options));
       });
     }
   }
   if (result < 0) return kExitFailure;
-  if (result == 0) {
-    Say(target + (forced ? " was not made: the date of " + source + " cannot be read"
-                         : " is up to date (as new as " + source + "); nothing to do"));
+  if (result == 0 && replacement == Replacement::kUpdate) {
+    Say(target + " is up to date (as new as " + source + "); nothing to do");
     return kExitSuccess;
   }
+  if (result == 0) return Fail(target + " was not made: the date of " + source + " cannot be read");
   Say("packed " + source + " into " + target + " (" + std::to_string(result) + " bytes)");
   return kExitSuccess;
 }

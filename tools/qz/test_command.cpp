@@ -67,9 +67,9 @@ bool TestOne(const Options& options, const std::string& file) {
 
 }  // namespace
 
-int TestAll(const Options& options) {
+int TestAll(const Options& options, const std::vector<std::string>& files) {
   bool allPassed = true;
-  for (const std::string& file : options.files) {
+  for (const std::string& file : files) {
     if (!TestOne(options, file)) allPassed = false;
   }
   return allPassed ? kExitSuccess : kExitFailure;

@@ -16,6 +16,7 @@
 #include "tools/qz/chunk_reader.h"
 #include "tools/qz/commands.h"
 #include "tools/qz/default_names.h"
+#include "tools/qz/existing_destination.h"
 #include "tools/qz/fault_messages.h"
 #include "tools/qz/forced_replacement.h"
 #include "tools/qz/message_lines.h"
@@ -57,26 +58,28 @@ std::string DefaultDestination(const std::string& container) {
   if (!stripped.empty()) return stripped;
   tarvolk::ContainerHeader header{};
   if (!ReadHeaderOf(container, &header)) {
-    Fail(container + ": not a QZ container, so it records no name to restore to; give DST");
+    Fail(container +
+         ": not a QZ container, so it records no name to restore to \u2014 give one with -o");
     return "";
   }
   std::string name;
   std::string why;
   if (!RecordedFileName(header, &name, &why)) {
-    Fail(container + ": " + why + "; give DST");
+    Fail(container + ": " + why + " \u2014 give the restored file a name with -o");
     return "";
   }
   return BesideFile(container, name);
 }
 
 // The restore of the container `containerDos` (typed `container`, read at `containerHost`)
-// into `targetDos` (typed `target`), forced past the newer-destination rule with -f.
+// into `targetDos` (typed `target`), which `replacement` says what to do with.
 int UnpackNamed(const Options& options, const std::string& containerDos,
                 const std::string& container, const std::string& containerHost,
-                const std::string& targetDos, const std::string& target) {
+                const std::string& targetDos, const std::string& target, Replacement replacement) {
   ShowNameAs(containerDos, container);
-  ShowNameAs(targetDos, target);
+  ShowDestinationAs(targetDos, target);
   const bool upToDate = RestoreIsUpToDate(containerHost, targetDos);
+  const bool forced = upToDate && replacement == Replacement::kReplace;
   int32_t result = 0;
   {
     tarvolk::ContainerHeader header{};
@@ -84,7 +87,7 @@ int UnpackNamed(const Options& options, const std::string& containerDos,
         ReadHeaderOf(containerHost, &header) && header.sourceSize > 0 ? header.sourceSize : 0;
     Progress progress(target, recordedSize, options.verbosity == Verbosity::kNormal);
     progress.FollowWrites();
-    if (upToDate && options.force) {
+    if (forced) {
       result = ReplaceEvenIfUpToDate(targetDos, target, [&](const std::string& freshDos) {
         return RunUnpack(containerDos, freshDos, ThreadsFor(options.threads));
       });
@@ -94,7 +97,7 @@ int UnpackNamed(const Options& options, const std::string& containerDos,
     }
   }
   if (result < 0) return kExitFailure;
-  if (upToDate && !options.force) {
+  if (upToDate && !forced) {
     Say(target + " is up to date (as new as the date recorded in " + container +
         "); nothing to do");
     return kExitSuccess;
@@ -138,11 +141,14 @@ int UnpackFromStandardInput(const Options& options, const std::string& target) {
   if (!paths.ToDosPath(target, &targetDos)) return kExitFailure;
   SetUpProgram();
   ForgetShownNames();
+  const Replacement replacement = DecideReplacement(options, target);
+  if (replacement == Replacement::kRefused) return kExitFailure;
   WorkDirectory scratch;
   if (!scratch.MakeForScratch()) return kExitFailure;
   const std::string copyHost = scratch.HostPath("STDIN.QZ");
   if (!CopyStandardInputTo(copyHost)) return kExitFailure;
-  return UnpackNamed(options, scratch.DosPath("STDIN.QZ"), "stdin", copyHost, targetDos, target);
+  return UnpackNamed(options, scratch.DosPath("STDIN.QZ"), "stdin", copyHost, targetDos, target,
+                     replacement);
 }
 
 }  // namespace
@@ -153,6 +159,10 @@ int UnpackOne(const Options& options, const std::string& container,
     return UnpackToStandardOutput(options, container);
   }
   if (container == "-") return UnpackFromStandardInput(options, destination);
+  std::error_code error;
+  if (std::filesystem::is_directory(container, error)) {
+    return Fail(container + ": is a directory \u2014 -r restores the containers in it");
+  }
   const std::string target = destination.empty() ? DefaultDestination(container) : destination;
   if (target.empty()) return kExitFailure;
   CommandPaths paths;
@@ -163,7 +173,10 @@ int UnpackOne(const Options& options, const std::string& container,
   }
   SetUpProgram();
   ForgetShownNames();
-  return UnpackNamed(options, containerDos, container, container, targetDos, target);
+  if (RefuseItsOwnSource(containerDos, targetDos, target, "the container")) return kExitFailure;
+  const Replacement replacement = DecideReplacement(options, target);
+  if (replacement == Replacement::kRefused) return kExitFailure;
+  return UnpackNamed(options, containerDos, container, container, targetDos, target, replacement);
 }
 
 }  // namespace qz

@@ -1,8 +1,9 @@
 // One damaged container, read by every restore there is: the program's UnpackFile, qz unpack on
 // one thread (the program's restore again, in a process of its own) and on four, qz unpack -c,
 // qz test and qz info --json. All of them read through the same stages, so each gives the same
-// verdict: refused with the program's message (and, for test and info, the same fault in the
-// same words), or restored whole, sound where the container carries the check value and "not
+// verdict: refused with the program's message (qz's line, in English, telling the same fault in
+// the same words as test and info, and in a Japanese locale the program's text), or restored
+// whole, sound where the container carries the check value and "not
 // verified" where it carries none. qz runs as a child process over the test's drive C:.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "tests/codec/operations/message_texts.h"
 #include "tests/codec/operations/operation_fixture.h"
 #include "tests/tools/qz/qz_process.h"
+#include "tools/qz/english_lines.h"
 
 namespace tarvolk::operations_test {
 namespace {
@@ -224,8 +226,9 @@ class ContainerVerdict : public OperationTest, public ::testing::WithParamInterf
     WriteHostFile(Host(kContainer), container);
   }
 
-  qz_test::QzRun Qz(const std::vector<std::string>& arguments) const {
-    return qz_test::RunQz(qz_, root_, arguments);
+  qz_test::QzRun Qz(const std::vector<std::string>& arguments,
+                    const qz_test::QzSetting& setting = {}) const {
+    return qz_test::RunQz(qz_, root_, arguments, setting);
   }
 
   // Removes what a restore left under the destination's name.
@@ -252,14 +255,21 @@ TEST_P(ContainerVerdict, IsTheSameFromEveryReader) {
   }
   EXPECT_TRUE(TemporaryFiles().empty());
 
+  // qz's line for a refused container: the fault as test and info describe it, with what to do.
+  const qz_test::QzRun info = Qz({"info", "--json", kTypedContainer});
+  const std::string englishLine = std::string("qz: ") + kTypedContainer + ": " +
+                                  FirstJsonString(info.out, "faults") + " \u2014 " +
+                                  qz::AdviceFor(c.fault) + "\n";
+
   // qz unpack on one thread and on four: the same message, or the same file.
   for (const char* threads : {"1", "4"}) {
     SCOPED_TRACE(std::string("-j ") + threads);
     RemoveRestored();
-    const qz_test::QzRun unpack = Qz({"unpack", "-j", threads, kTypedContainer, kTypedRestored});
+    const qz_test::QzRun unpack =
+        Qz({"unpack", "-j", threads, kTypedContainer, "-o", kTypedRestored});
     if (refused) {
       EXPECT_EQ(unpack.status, 1);
-      EXPECT_EQ(unpack.err, QzLine(c.text));
+      EXPECT_EQ(unpack.err, englishLine);
       EXPECT_FALSE(HostFileExists(Host(kRestored)));
     } else {
       EXPECT_EQ(unpack.status, 0) << unpack.err;
@@ -273,7 +283,7 @@ TEST_P(ContainerVerdict, IsTheSameFromEveryReader) {
   const qz_test::QzRun toOutput = Qz({"unpack", "-c", kTypedContainer});
   if (refused) {
     EXPECT_EQ(toOutput.status, 1);
-    EXPECT_EQ(toOutput.err, QzLine(c.text));
+    EXPECT_EQ(toOutput.err, englishLine);
     if (StageOf(c.fault) == FaultStage::kHeader) {
       EXPECT_EQ(toOutput.out, "");
     }
@@ -285,9 +295,18 @@ TEST_P(ContainerVerdict, IsTheSameFromEveryReader) {
     EXPECT_TRUE(toOutput.out == std::string(original_.begin(), original_.end()));
   }
 
+  // In a Japanese locale, the program's own message.
+  if (refused && qz_test::HasJapaneseLocale()) {
+    RemoveRestored();
+    qz_test::QzSetting japanese;
+    japanese.environment = {{"LANG", qz_test::kJapaneseLocale}};
+    EXPECT_EQ(Qz({"unpack", "-j", "1", kTypedContainer, "-o", kTypedRestored}, japanese).err,
+              QzLine(c.text));
+    EXPECT_EQ(Qz({"unpack", "-c", kTypedContainer}, japanese).err, QzLine(c.text));
+  }
+
   // qz test and qz info --json: the same verdict, the same fault in the same words.
   const qz_test::QzRun test = Qz({"test", kTypedContainer});
-  const qz_test::QzRun info = Qz({"info", "--json", kTypedContainer});
   const std::string shown = std::string(kTypedContainer) + ": ";
   switch (c.verdict) {
     case Verdict::kRefused: {

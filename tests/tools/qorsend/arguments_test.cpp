@@ -85,6 +85,8 @@ const ValidCase kValidCases[] = {
     {"LoneDashIsAName", {"compress", "-", "b"}, Action::Compress, "-", "b", "", 0, 0, "", false,
      -1},
     {"Help", {"--help"}, Action::Help, "", "", "", 0, 0, "", false, -1},
+    {"Version", {"--version"}, Action::Version, "", "", "", 0, 0, "", false, -1},
+    {"ShortVersion", {"-V"}, Action::Version, "", "", "", 0, 0, "", false, -1},
     {"HelpWinsOverAnythingElse", {"frobnicate", "-h"}, Action::Help, "", "", "", 0, 0, "", false,
      -1},
 };

@@ -318,6 +318,14 @@ TEST_F(QorsendTest, HelpIsPrintedAndSucceeds) {
   EXPECT_TRUE(outcome.out.starts_with("Usage: qorsend")) << outcome.out;
 }
 
+// The project's one version, as qz and tarvolk print it.
+TEST_F(QorsendTest, VersionIsTheProjectsAndSucceeds) {
+  const Outcome outcome = Run({"--version"});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_TRUE(outcome.out.starts_with(std::string("qorsend ") + TARVOLK_TEST_VERSION + " ("))
+      << outcome.out;
+}
+
 TEST_F(QorsendTest, StartLaunchesTarvolkWhenNoneAnswers) {
   ::setenv("QORWIN_TARVOLK", QORSEND_TEST_PROGRAM_PATH, 1);
   ::setenv("QORSEND_TEST_RESULT", "33", 1);

@@ -16,7 +16,7 @@ struct ArgumentCase {
   std::vector<std::string> files;
   bool toStandardOutput;
   bool force;
-  bool severalSources;
+  std::string output;
   qz::Verbosity verbosity;
 };
 
@@ -24,30 +24,48 @@ using qz::Command;
 using qz::Verbosity;
 
 const ArgumentCase kArgumentCases[] = {
-    {"PackWord", {"pack", "a"}, Command::kPack, {"a"}, false, false, false, Verbosity::kNormal},
-    {"UnpackOption", {"-d", "a.qz", "b"}, Command::kUnpack, {"a.qz", "b"}, false, false, false,
+    {"OneName", {"a"}, Command::kPack, {"a"}, false, false, "", Verbosity::kNormal},
+    {"SeveralNames", {"a", "b", "c"}, Command::kPack, {"a", "b", "c"}, false, false, "",
      Verbosity::kNormal},
-    {"LongCommandOption", {"--decompress", "a.qz"}, Command::kUnpack, {"a.qz"}, false, false,
-     false, Verbosity::kNormal},
-    {"ListWord", {"list", "a.qz"}, Command::kInfo, {"a.qz"}, false, false, false,
+    {"PackWord", {"pack", "a"}, Command::kPack, {"a"}, false, false, "", Verbosity::kNormal},
+    {"PackWordTakesEveryNameAsASource", {"pack", "a", "b"}, Command::kPack, {"a", "b"}, false,
+     false, "", Verbosity::kNormal},
+    {"UnpackOption", {"-d", "a.qz", "b.qz"}, Command::kUnpack, {"a.qz", "b.qz"}, false, false, "",
      Verbosity::kNormal},
-    {"JoinedOptions", {"pack", "-cfk", "a"}, Command::kPack, {"a"}, true, true, false,
+    {"LongCommandOption", {"--decompress", "a.qz"}, Command::kUnpack, {"a.qz"}, false, false, "",
      Verbosity::kNormal},
-    {"CommandJoinedWithOptions", {"-dc", "a.qz"}, Command::kUnpack, {"a.qz"}, true, false, false,
+    {"ListWord", {"list", "a.qz"}, Command::kInfo, {"a.qz"}, false, false, "",
+     Verbosity::kNormal},
+    {"JoinedOptions", {"pack", "-cfk", "a"}, Command::kPack, {"a"}, true, true, "",
+     Verbosity::kNormal},
+    {"CommandJoinedWithOptions", {"-dc", "a.qz"}, Command::kUnpack, {"a.qz"}, true, false, "",
      Verbosity::kNormal},
     {"OptionsAfterTheFiles", {"unpack", "a.qz", "-f", "--stdout"}, Command::kUnpack, {"a.qz"},
-     true, true, false, Verbosity::kNormal},
-    {"OptionsBeforeTheCommand", {"-m", "pack", "a", "b", "c"}, Command::kPack, {"a", "b", "c"},
-     false, false, true, Verbosity::kNormal},
-    {"LastVerbosityCounts", {"test", "-v", "-q", "a"}, Command::kTest, {"a"}, false, false, false,
-     Verbosity::kQuiet},
-    {"Verbose", {"test", "--verbose", "a"}, Command::kTest, {"a"}, false, false, false,
-     Verbosity::kVerbose},
-    {"StandardInput", {"unpack", "-", "out"}, Command::kUnpack, {"-", "out"}, false, false, false,
+     true, true, "", Verbosity::kNormal},
+    {"CommandOptionAfterTheName", {"f.txt", "-z"}, Command::kPack, {"f.txt"}, false, false, "",
      Verbosity::kNormal},
+    {"SeveralIsAcceptedAndChangesNothing", {"-m", "pack", "a", "b", "c"}, Command::kPack,
+     {"a", "b", "c"}, false, false, "", Verbosity::kNormal},
+    {"Output", {"a", "-o", "b.qz"}, Command::kPack, {"a"}, false, false, "b.qz",
+     Verbosity::kNormal},
+    {"OutputJoined", {"-d", "-ob", "a.qz"}, Command::kUnpack, {"a.qz"}, false, false, "b",
+     Verbosity::kNormal},
+    {"OutputLong", {"--output=b", "-d", "a.qz"}, Command::kUnpack, {"a.qz"}, false, false, "b",
+     Verbosity::kNormal},
+    {"OutputFromStandardInput", {"-d", "-", "--output", "b"}, Command::kUnpack, {"-"}, false,
+     false, "b", Verbosity::kNormal},
+    {"LastVerbosityCounts", {"test", "-v", "-q", "a"}, Command::kTest, {"a"}, false, false, "",
+     Verbosity::kQuiet},
+    {"Verbose", {"test", "--verbose", "a"}, Command::kTest, {"a"}, false, false, "",
+     Verbosity::kVerbose},
+    {"StandardInput", {"unpack", "-"}, Command::kUnpack, {"-"}, false, false, "",
+     Verbosity::kNormal},
+    {"NoFileIsNoUsageError", {"-d"}, Command::kUnpack, {}, false, false, "", Verbosity::kNormal},
     {"DashesEndTheOptions", {"unpack", "--", "-f", "-c"}, Command::kUnpack, {"-f", "-c"}, false,
-     false, false, Verbosity::kNormal},
-    {"FileNamedLikeACommand", {"pack", "unpack"}, Command::kPack, {"unpack"}, false, false, false,
+     false, "", Verbosity::kNormal},
+    {"DashesMakeACommandWordAFile", {"--", "pack", "x"}, Command::kPack, {"pack", "x"}, false,
+     false, "", Verbosity::kNormal},
+    {"FileNamedLikeACommand", {"pack", "unpack"}, Command::kPack, {"unpack"}, false, false, "",
      Verbosity::kNormal},
 };
 
@@ -61,7 +79,7 @@ TEST_P(ArgumentsRead, AsUsersGiveThem) {
   EXPECT_EQ(options.files, GetParam().files);
   EXPECT_EQ(options.toStandardOutput, GetParam().toStandardOutput);
   EXPECT_EQ(options.force, GetParam().force);
-  EXPECT_EQ(options.severalSources, GetParam().severalSources);
+  EXPECT_EQ(options.output, GetParam().output);
   EXPECT_EQ(options.verbosity, GetParam().verbosity);
 }
 
@@ -81,6 +99,7 @@ const ThreadsCase kThreadsCases[] = {
     {"Apart", {"pack", "-j", "4", "a"}, 4, nullptr},
     {"Joined", {"pack", "-j12", "a"}, 12, nullptr},
     {"AfterOtherLetters", {"unpack", "-cj3", "a.qz"}, 3, nullptr},
+    {"AsZstdSpellsIt", {"-T4", "a"}, 4, nullptr},
     {"LongWithEquals", {"test", "--threads=2", "a.qz"}, 2, nullptr},
     {"LongApart", {"--threads", "7", "test", "a.qz"}, 7, nullptr},
     {"ZeroIsEveryProcessor", {"pack", "-j", "0", "a"}, 0, nullptr},
@@ -206,6 +225,21 @@ TEST(Arguments, SyncInEitherSpellingAnywhere) {
                                &error),
             qz::Parsed::kUsageError);
   EXPECT_EQ(error, "option '--json' goes with info only");
+}
+
+TEST(Arguments, UpdateRecursiveAndForce) {
+  qz::Options options;
+  std::string error;
+  ASSERT_EQ(qz::ParseArguments(std::vector<std::string>{"-ru", "dir"}, &options, &error),
+            qz::Parsed::kRun)
+      << error;
+  EXPECT_TRUE(options.recursive);
+  EXPECT_TRUE(options.update);
+  EXPECT_FALSE(options.force);
+  EXPECT_EQ(qz::ParseArguments(std::vector<std::string>{"--update", "--force", "a"}, &options,
+                               &error),
+            qz::Parsed::kUsageError);
+  EXPECT_EQ(error.rfind("options '--force' and '--update' do not go together", 0), 0u) << error;
 }
 
 TEST(Arguments, HelpAndVersionWinOverEverythingElse) {

@@ -92,7 +92,8 @@ TEST(ContainerListing, DescribesTheExampleContainerInJson) {
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   const qz::ContainerSummary summary = qz::SummarizeContainer(in, bytes.size());
   EXPECT_EQ(qz::DescribeContainerAsJson(summary, "dir/\"x\".qz"),
-            "{\"file\":\"dir/\\\"x\\\".qz\",\"verdict\":\"not verified\",\"sound\":false,"
+            "{\"file\":\"dir/\\\"x\\\".qz\",\"fileIsUtf8\":true,\"verdict\":\"not verified\","
+            "\"sound\":false,"
             "\"fileSize\":79,\"fault\":null,\"faults\":[],"
             "\"version\":2,\"sourceName\":\"NOTE.TXT\",\"sourceSize\":10,"
             "\"sourceDate\":19940315,\"sourceTime\":134530,\"payloadTotal\":5,"

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "program/program_state.h"
+#include "program/string_numbers.h"
+#include "tools/qz/english_lines.h"
+#include "tools/qz/program_host.h"
 
 namespace {
 
@@ -48,6 +53,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageLineGives, ::testing::ValuesIn(kLineCases
 
 TEST(MessageLine, ATextThatIsNoShiftJisIsShownEscaped) {
   EXPECT_EQ(qz::MessageLine("bad \x81", {}), "qz: bad \\x81");
+}
+
+// Every file message the operations show is known by its text, whatever name it holds, and has
+// English words of its own.
+class FileMessage : public ::testing::TestWithParam<qorwin::WORD> {};
+
+TEST_P(FileMessage, IsKnownByItsTextAndHasEnglishWords) {
+  qz::SetUpProgram();
+  char format[256];
+  ASSERT_GT(qorwin::LoadString(tarvolk::ProgramInstance, GetParam(), format, sizeof(format)), 0);
+  std::string text = format;
+  const std::string name = "C:\\DIR\\" + Cp932("日本.TXT");
+  text.replace(text.find("%s"), 2, name);
+  qorwin::WORD number = 0;
+  std::string found;
+  ASSERT_TRUE(qz::IdentifyFileMessage(text, &number, &found));
+  EXPECT_EQ(number, GetParam());
+  EXPECT_EQ(found, name);
+  const std::string line = qz::EnglishMessageLine(GetParam(), "a.txt");
+  EXPECT_EQ(line.rfind("qz: a.txt: ", 0), 0u) << line;
+  EXPECT_NE(line.find(" \u2014 "), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, FileMessage,
+    ::testing::Values(tarvolk::kMessageSeekFailed, tarvolk::kMessageRenameFailed,
+                      tarvolk::kMessageOpenFailed, tarvolk::kMessageCreateFailed,
+                      tarvolk::kMessageAlreadyExists, tarvolk::kMessageNotFound,
+                      tarvolk::kMessageTooLarge, tarvolk::kMessageReadFailed,
+                      tarvolk::kMessageCannotRead, tarvolk::kMessageWriteFailed,
+                      tarvolk::kMessageCannotWrite),
+    [](const auto& info) { return "Message" + std::to_string(info.param); });
+
+TEST(FileMessage, AnotherTextIsNone) {
+  qz::SetUpProgram();
+  qorwin::WORD number = 0;
+  std::string found;
+  EXPECT_FALSE(qz::IdentifyFileMessage(Cp932("ファイル X は別の話よ"), &number, &found));
 }
 
 }  // namespace

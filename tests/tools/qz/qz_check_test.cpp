@@ -142,7 +142,10 @@ TEST_F(QzTest, InfoShowsTheCheckValueAndJson) {
 
   const QzRun json = Qz({"info", "--json", "a.txt.qz"});
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out.rfind("{\"file\":\"a.txt.qz\",\"verdict\":\"sound\",\"sound\":true,", 0), 0u)
+  EXPECT_EQ(json.out.rfind("{\"file\":\"a.txt.qz\",\"fileIsUtf8\":true,\"verdict\":\"sound\","
+                           "\"sound\":true,",
+                           0),
+            0u)
       << json.out;
   EXPECT_NE(json.out.find("\"checkValue\":\"" + value + "\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"sourceName\":\"a.txt\""), std::string::npos) << json.out;
@@ -154,7 +157,8 @@ TEST_F(QzTest, InfoShowsTheCheckValueAndJson) {
   const QzRun badJson = Qz({"info", "--json", "a.txt.qz", "bad.qz"});
   EXPECT_EQ(badJson.status, 1);
   EXPECT_EQ(Count(badJson.out, "\n"), 2u);
-  EXPECT_NE(badJson.out.find("{\"file\":\"bad.qz\",\"verdict\":\"damaged\",\"sound\":false,"
+  EXPECT_NE(badJson.out.find("{\"file\":\"bad.qz\",\"fileIsUtf8\":true,\"verdict\":\"damaged\","
+                             "\"sound\":false,"
                              "\"fileSize\":2,\"fault\":\"HeaderCutShort\",\"faults\":["
                              "\"not a QZ container: shorter than the 64-byte header (2 bytes)\"]}"),
             std::string::npos)
@@ -164,7 +168,7 @@ TEST_F(QzTest, InfoShowsTheCheckValueAndJson) {
 // A name with control characters reaches the terminal written out, never as the characters.
 TEST_F(QzTest, ControlCharactersInNamesAreEscaped) {
   Write("a.txt", Text(1000));
-  ASSERT_EQ(Qz({"pack", "a.txt", "evil.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "a.txt", "-o", "evil.qz"}).status, 0);
   std::string container = Read("evil.qz");
   container.replace(16, 16, std::string("\x1b]0;x\x07\x1b[2J\0\0\0\0\0\0\0\0", 16));
   Write("evil.qz", container);
@@ -178,7 +182,7 @@ TEST_F(QzTest, ControlCharactersInNamesAreEscaped) {
   // A file name typed with them.
   const std::string evilName = "x\x1b[31mred.qz";
   Write(evilName, "QZ not a container");
-  const QzRun unpack = Qz({"unpack", evilName, "out"});
+  const QzRun unpack = Qz({"unpack", evilName, "-o", "out"});
   EXPECT_EQ(unpack.status, 1);
   EXPECT_EQ(unpack.err.find('\x1b'), std::string::npos) << unpack.err;
   EXPECT_NE(unpack.err.find("x\\x1B[31mred.qz"), std::string::npos) << unpack.err;

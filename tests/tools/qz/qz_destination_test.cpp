@@ -74,7 +74,7 @@ TEST_P(QzModes, FollowTheFileEachIsMadeFrom) {
   SetModified("notes.txt", kSourceTime);
   SetMode("notes.txt", c.source);
   if (c.replacing) {
-    for (const char* name : {"notes.qz", "copy.txt"}) {
+    for (const char* name : {"notes.qz", "-o", "copy.txt"}) {
       Write(name, "old");
       SetMode(name, 0644);
       SetModified(name, kOldTime);
@@ -82,7 +82,8 @@ TEST_P(QzModes, FollowTheFileEachIsMadeFrom) {
   }
   std::vector<std::string> pack = {"pack"};
   pack.insert(pack.end(), c.options.begin(), c.options.end());
-  pack.insert(pack.end(), {"notes.txt", "notes.qz"});
+  if (c.replacing) pack.push_back("-u");
+  pack.insert(pack.end(), {"notes.txt", "-o", "notes.qz"});
   const QzRun packed = Qz(pack);
   ASSERT_EQ(packed.status, 0) << packed.err;
   EXPECT_EQ(Mode("notes.qz"), c.source);
@@ -90,7 +91,8 @@ TEST_P(QzModes, FollowTheFileEachIsMadeFrom) {
   SetMode("notes.qz", c.container);
   std::vector<std::string> unpack = {"unpack"};
   unpack.insert(unpack.end(), c.options.begin(), c.options.end());
-  unpack.insert(unpack.end(), {"notes.qz", "copy.txt"});
+  if (c.replacing) unpack.push_back("-u");
+  unpack.insert(unpack.end(), {"notes.qz", "-o", "copy.txt"});
   const QzRun unpacked = Qz(unpack);
   umask(saved);
   ASSERT_EQ(unpacked.status, 0) << unpacked.err;
@@ -107,14 +109,14 @@ TEST_F(QzDestination, AsRootTheOwnerAndGroupGoOver) {
   Write("notes.txt", Text(10000));
   SetMode("notes.txt", 0640);
   ASSERT_EQ(chown(Path("notes.txt").c_str(), 65534, 65534), 0);
-  ASSERT_EQ(Qz({"pack", "notes.txt", "notes.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "notes.txt", "-o", "notes.qz"}).status, 0);
   struct stat status {};
   ASSERT_EQ(stat(Path("notes.qz").c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 65534u);
   EXPECT_EQ(status.st_gid, 65534u);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   ASSERT_EQ(chown(Path("notes.qz").c_str(), 0, 65534), 0);
-  ASSERT_EQ(Qz({"unpack", "notes.qz", "copy.txt"}).status, 0);
+  ASSERT_EQ(Qz({"unpack", "notes.qz", "-o", "copy.txt"}).status, 0);
   ASSERT_EQ(stat(Path("copy.txt").c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 0u);
   EXPECT_EQ(status.st_gid, 65534u);
@@ -125,10 +127,10 @@ TEST_F(QzDestination, ARestoreFromStandardInputGetsTheUsualBits) {
   const mode_t saved = umask(027);
   Write("notes.txt", Text(1000));
   SetMode("notes.txt", 0600);
-  ASSERT_EQ(Qz({"pack", "notes.txt", "notes.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "notes.txt", "-o", "notes.qz"}).status, 0);
   qz_test::QzSetting setting;
   setting.input = Read("notes.qz");
-  const QzRun restored = Qz({"unpack", "-", "copy.txt"}, setting);
+  const QzRun restored = Qz({"unpack", "-", "-o", "copy.txt"}, setting);
   umask(saved);
   ASSERT_EQ(restored.status, 0) << restored.err;
   EXPECT_EQ(Mode("copy.txt"), 0640u);
@@ -155,21 +157,21 @@ TEST_P(QzFifoDestination, IsRefusedWithTheCreateMessage) {
   const FifoCase& c = GetParam();
   Write("notes.txt", Text(1000));
   SetModified("notes.txt", kSourceTime);
-  ASSERT_EQ(Qz({"pack", "notes.txt", "notes.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "notes.txt", "-o", "notes.qz"}).status, 0);
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
   SetModified("pipe", c.fifoTime);
   for (const char* threads : {"1", "4"}) {
-    const QzRun run = c.pack ? Qz({"pack", "-j", threads, "notes.txt", "pipe"})
-                             : Qz({"unpack", "-j", threads, "notes.qz", "pipe"});
+    const QzRun run = c.pack ? Qz({"pack", "-j", threads, "notes.txt", "-o", "pipe"})
+                             : Qz({"unpack", "-j", threads, "notes.qz", "-o", "pipe"});
     EXPECT_EQ(run.status, 1) << threads << run.err;
-    EXPECT_NE(run.err.find("pipe の作成に失敗しちゃった。"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("qz: pipe: cannot be created"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("nothing to do"), std::string::npos) << run.err;
   }
   // Forced, too: refused before anything is restored or packed.
-  const QzRun forced = c.pack ? Qz({"pack", "-f", "notes.txt", "pipe"})
-                              : Qz({"unpack", "-f", "notes.qz", "pipe"});
+  const QzRun forced = c.pack ? Qz({"pack", "-f", "notes.txt", "-o", "pipe"})
+                              : Qz({"unpack", "-f", "notes.qz", "-o", "pipe"});
   EXPECT_EQ(forced.status, 1) << forced.err;
-  EXPECT_NE(forced.err.find("pipe の作成に失敗しちゃった。"), std::string::npos) << forced.err;
+  EXPECT_NE(forced.err.find("qz: pipe: cannot be created"), std::string::npos) << forced.err;
   EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
   EXPECT_EQ(TemporaryNames(), std::vector<std::string>{});
   for (const std::string& name : Names()) EXPECT_NE(name.rfind(".qz-", 0), 0u) << name;
@@ -185,10 +187,10 @@ TEST_F(QzDestination, SyncReplacesAsWithoutIt) {
   Write("notes.qz", "old");
   SetModified("notes.qz", kOldTime);
   for (const char* threads : {"1", "4"}) {
-    const QzRun packed = Qz({"pack", "--sync", "-f", "-j", threads, "notes.txt", "notes.qz"});
+    const QzRun packed = Qz({"pack", "--sync", "-f", "-j", threads, "notes.txt", "-o", "notes.qz"});
     ASSERT_EQ(packed.status, 0) << packed.err;
     const QzRun restored =
-        Qz({"unpack", "--synchronous", "-f", "-j", threads, "notes.qz", "copy.txt"});
+        Qz({"unpack", "--synchronous", "-f", "-j", threads, "notes.qz", "-o", "copy.txt"});
     ASSERT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(Read("copy.txt"), original);
     EXPECT_EQ(Modified("copy.txt"), kSourceTime);
@@ -206,7 +208,7 @@ TEST_F(QzDestination, TheNextRunTakesAwayWhatKilledRunsLeft) {
   Write("~TV00001.TMP", "the user's own");
   std::vector<pid_t> runs;
   for (int i = 0; i < kKilled; ++i) {
-    runs.push_back(StartQz({"pack", "-j", "1", "notes.txt", "notes.qz"}));
+    runs.push_back(StartQz({"pack", "-j", "1", "notes.txt", "-o", "notes.qz"}));
     ASSERT_GT(runs.back(), 0);
   }
   // All at work at once, so that none takes another's file for one left behind.
@@ -223,11 +225,11 @@ TEST_F(QzDestination, TheNextRunTakesAwayWhatKilledRunsLeft) {
   ASSERT_EQ(TemporaryNames().size(), kKilled + 1u);
   EXPECT_FALSE(Exists("notes.qz"));
 
-  const QzRun next = Qz({"pack", "notes.txt", "notes.qz"});
+  const QzRun next = Qz({"pack", "notes.txt", "-o", "notes.qz"});
   ASSERT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(TemporaryNames(), std::vector<std::string>{"~TV00001.TMP"});
   EXPECT_EQ(Read("~TV00001.TMP"), "the user's own");
-  const QzRun restored = Qz({"unpack", "notes.qz", "copy.txt"});
+  const QzRun restored = Qz({"unpack", "notes.qz", "-o", "copy.txt"});
   ASSERT_EQ(restored.status, 0) << restored.err;
   EXPECT_EQ(Read("copy.txt"), Text(24u << 20));
 }

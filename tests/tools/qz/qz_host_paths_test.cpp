@@ -23,6 +23,19 @@ using qz_test::Text;
 
 constexpr time_t kSourceTime = 1000000000;  // 2001-09-09, even seconds
 
+// `path` as qz's lines show it: a byte that is not UTF-8 as \xNN.
+std::string Shown(const std::string& path) {
+  std::string shown;
+  for (char c : path) {
+    if (c == '\xff') {
+      shown += "\\xFF";
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
 // Nested "directoryNN/" names: 16 of them make a path of over 200 bytes.
 std::string DeepDirectory() {
   std::string path;
@@ -85,9 +98,12 @@ TEST_P(QzHostPath, PacksAndRestoresByteForByte) {
   const std::string container = Case().path + ".qz";
   const QzRun pack = Qz({"pack", "-j", Threads(), Case().path});
   ASSERT_EQ(pack.status, 0) << pack.err;
-  // The paths as typed, never the DOS names that reached them.
-  EXPECT_NE(pack.err.find("qz: packed " + Case().path + " into " + container), std::string::npos)
+  // The paths as typed, never the DOS names that reached them; bytes that are not UTF-8 written
+  // out, never raw.
+  EXPECT_NE(pack.err.find("qz: packed " + Shown(Case().path) + " into " + Shown(container)),
+            std::string::npos)
       << pack.err;
+  EXPECT_EQ(pack.err.find('\xff'), std::string::npos) << pack.err;
   ASSERT_TRUE(Exists(container));
   EXPECT_EQ(Read(container).substr(16, 16), NameField(Case().recorded));
   EXPECT_EQ(Modified(container), kSourceTime);
@@ -126,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, QzHostPathThreads, ::testing::ValuesIn(kHostPath
 TEST_P(QzHostPath, WithoutTheSuffixTheRecordedNameIsUsed) {
   const std::string directory = std::filesystem::path(Case().path).parent_path().string();
   const std::string container = (directory.empty() ? "" : directory + "/") + "packed";
-  ASSERT_EQ(Qz({"pack", "-j", Threads(), Case().path, container}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-j", Threads(), Case().path, "-o", container}).status, 0);
+  // The source may have the recorded name itself.
+  std::filesystem::remove(Path(Case().path));
   const QzRun unpack = Qz({"unpack", "-j", Threads(), container});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   const std::string restored = (directory.empty() ? "" : directory + "/") +
@@ -149,9 +167,9 @@ TEST_F(QzTest, PathOffTheDriveTableIsReached) {
   Write("a.txt", original);
   QzSetting setting;
   setting.drives = "c=" + Path("mapped");
-  const QzRun pack = Qz({"pack", Path("a.txt"), Path("mapped/a.qz")}, setting);
+  const QzRun pack = Qz({"pack", Path("a.txt"), "-o", Path("mapped/a.qz")}, setting);
   ASSERT_EQ(pack.status, 0) << pack.err;
-  const QzRun unpack = Qz({"unpack", Path("mapped/a.qz"), Path("b.txt")}, setting);
+  const QzRun unpack = Qz({"unpack", Path("mapped/a.qz"), "-o", Path("b.txt")}, setting);
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_EQ(Read("b.txt"), original);
 }
@@ -165,7 +183,7 @@ TEST_F(HostPathTest, ForcedCommandsInADeepDirectory) {
   const QzRun pack = Qz({"pack", "-f", "-j", "1", source.path});
   ASSERT_EQ(pack.status, 0) << pack.err;
   EXPECT_NE(pack.err.find("qz: packed "), std::string::npos) << pack.err;
-  ASSERT_EQ(Qz({"unpack", container}).status, 0);
+  ASSERT_EQ(Qz({"unpack", "-u", container}).status, 0);
   const QzRun unpack = Qz({"unpack", "-f", "-j", "4", container});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_NE(unpack.err.find("qz: restored "), std::string::npos) << unpack.err;
@@ -181,7 +199,7 @@ TEST_F(HostPathTest, ADestinationLinkLeadsIntoADeepDirectory) {
   MakeSource({"Plain", "a.txt", "a.txt"});
   std::filesystem::create_directories(Path(DeepDirectory()));
   std::filesystem::create_symlink(Path(DeepDirectory() + "élan.qz"), Path("link.qz"));
-  const QzRun pack = Qz({"pack", "a.txt", "link.qz"});
+  const QzRun pack = Qz({"pack", "a.txt", "-o", "link.qz"});
   ASSERT_EQ(pack.status, 0) << pack.err;
   EXPECT_TRUE(std::filesystem::is_symlink(Path("link.qz")));
   EXPECT_EQ(Read(DeepDirectory() + "élan.qz").substr(16, 16), NameField("a.txt"));
@@ -196,8 +214,9 @@ TEST_P(QzTooLarge, TheLineStatesTheLimit) {
   std::filesystem::resize_file(Path("big"), uint64_t{tarvolk::kLargestSource} + 1);
   const QzRun pack = Qz({"pack", "-j", std::to_string(GetParam()), "big"});
   EXPECT_EQ(pack.status, 1);
-  EXPECT_NE(pack.err.find("のサイズは大きすぎるわ"), std::string::npos) << pack.err;
-  EXPECT_NE(pack.err.find("at most 2147155873 bytes"), std::string::npos) << pack.err;
+  EXPECT_EQ(pack.err,
+            "qz: big: too large: a container holds a source of at most 2147155873 bytes \u2014 "
+            "cut it into parts first (split -b 2000M)\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"big"});
 }
 

@@ -1,6 +1,7 @@
 #include "tests/tools/qz/qz_process.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -110,6 +111,10 @@ void PrepareChildIn(const std::string& root, const QzSetting& setting) {
   setenv("TMPDIR", root.c_str(), 1);
   unsetenv("QORWIN_BOX_LOG");
   unsetenv("DISPLAY");
+  // The same lines whatever locale the tests run in.
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  setenv("LANG", "C", 1);
   for (const auto& [name, value] : setting.environment) setenv(name.c_str(), value.c_str(), 1);
 }
 
@@ -123,6 +128,13 @@ void PrepareChildIn(const std::string& root, const QzSetting& setting) {
 }
 
 }  // namespace
+
+bool HasJapaneseLocale() {
+  const locale_t japanese = newlocale(LC_MESSAGES_MASK, kJapaneseLocale, static_cast<locale_t>(0));
+  if (japanese == static_cast<locale_t>(0)) return false;
+  freelocale(japanese);
+  return true;
+}
 
 void QzTest::PrepareChild(const QzSetting& setting) const { PrepareChildIn(root_, setting); }
 
@@ -227,6 +239,13 @@ QzRun RunQz(const std::string& qz, const std::string& root,
 
 TerminalRun QzTest::QzOnTerminal(const std::vector<std::string>& arguments,
                                  const std::string& outputTo) const {
+  TerminalSetting setting;
+  setting.outputTo = outputTo;
+  return QzOnTerminal(arguments, setting);
+}
+
+TerminalRun QzTest::QzOnTerminal(const std::vector<std::string>& arguments,
+                                 const TerminalSetting& setting) const {
   int terminal = -1;
   struct winsize size {};
   size.ws_row = 24;
@@ -234,22 +253,31 @@ TerminalRun QzTest::QzOnTerminal(const std::vector<std::string>& arguments,
   const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
   if (child < 0) return {};
   if (child == 0) {
-    const int nothing = open("/dev/null", O_RDONLY);
-    dup2(nothing, 0);
-    if (!outputTo.empty()) {
-      const int fd = open(outputTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!setting.inputFromTerminal) {
+      const int nothing = open("/dev/null", O_RDONLY);
+      dup2(nothing, 0);
+    }
+    if (!setting.outputTo.empty()) {
+      const int fd = open(setting.outputTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, 1);
     }
-    PrepareChild({});
+    QzSetting childSetting;
+    childSetting.environment = setting.environment;
+    PrepareChild(childSetting);
     ExecQz(arguments);
   }
   TerminalRun run;
+  bool answered = setting.answer.empty();
   for (;;) {
     char buffer[4096];
     const ssize_t n = read(terminal, buffer, sizeof(buffer));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // EIO once the child has gone and the terminal is closed
     run.screen.append(buffer, static_cast<size_t>(n));
+    if (!answered && run.screen.find(setting.prompt) != std::string::npos) {
+      answered = write(terminal, setting.answer.data(), setting.answer.size()) ==
+                 static_cast<ssize_t>(setting.answer.size());
+    }
   }
   close(terminal);
   int status = 0;

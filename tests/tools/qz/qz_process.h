@@ -26,6 +26,15 @@ struct QzSetting {
   std::vector<std::pair<std::string, std::string>> environment;  // more variables
 };
 
+// How a run on a terminal is laid: standard error always on the terminal.
+struct TerminalSetting {
+  std::string outputTo;            // standard output to this file; empty: the terminal
+  bool inputFromTerminal = false;  // standard input the terminal too; else /dev/null
+  std::string answer;              // typed at the terminal once qz has shown `prompt`
+  std::string prompt = "(y/N)";
+  std::vector<std::pair<std::string, std::string>> environment;  // more variables
+};
+
 // What a run on a terminal showed: everything the child wrote to it, in order.
 struct TerminalRun {
   int status = -1;
@@ -43,8 +52,17 @@ size_t Count(const std::string& text, const std::string& part);
 // The qz executable of the build.
 std::string QzExecutable();
 
+// The locale the children run in unless a test sets another: LANG=C, LC_ALL and LC_MESSAGES
+// unset (qz's lines then are English).
+inline constexpr char kJapaneseLocale[] = "ja_JP.UTF-8";
+
+// Whether the system has the Japanese locale that the tests of qz's Japanese lines need
+// (scripts/install-deps makes it).
+bool HasJapaneseLocale();
+
 // Runs the qz at `qz` with `arguments` in the directory `root`, which the drive table maps as
-// drive C: (unless `setting` gives another table) and which holds its scratch files.
+// drive C: (unless `setting` gives another table) and which holds its scratch files. The child
+// runs in the C locale unless `setting` sets LANG, LC_ALL or LC_MESSAGES.
 QzRun RunQz(const std::string& qz, const std::string& root,
             const std::vector<std::string>& arguments, const QzSetting& setting = {});
 
@@ -77,6 +95,9 @@ class QzTest : public ::testing::Test {
   // names a file for standard output.
   TerminalRun QzOnTerminal(const std::vector<std::string>& arguments,
                            const std::string& outputTo = "") const;
+  // As QzOnTerminal, laid as `setting` says; an answer is typed once the prompt has appeared.
+  TerminalRun QzOnTerminal(const std::vector<std::string>& arguments,
+                           const TerminalSetting& setting) const;
 
   std::string qz_;
   std::string root_;

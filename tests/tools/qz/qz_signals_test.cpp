@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -156,7 +157,12 @@ TEST_P(QzEndingSignals, LeaveNothingBehindAndTheDestinationAsItWas) {
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   arguments.push_back(source);
   const bool toStandardOutput = c.options.size() == 1 && c.options[0] == "-c";
-  if (!toStandardOutput) arguments.push_back(destination);
+  const bool forced = std::find(c.options.begin(), c.options.end(), "-f") != c.options.end();
+  if (!toStandardOutput) {
+    // The older destination that is there is to be replaced, as the program's rule does.
+    if (!forced) arguments.push_back("-u");
+    arguments.insert(arguments.end(), {"-o", destination});
+  }
 
   // A fixed seed: the same moments in every run of the test.
   std::mt19937 moments(static_cast<unsigned>(c.signal * 31 + (pack ? 1 : 2)));

@@ -28,7 +28,7 @@ class QzStreams : public QzTest, public ::testing::WithParamInterface<Sample> {
     QzTest::SetUp();
     Write("sample", GetParam().bytes);
     SetModified("sample", 1000000000);
-    ASSERT_EQ(Qz({"pack", "sample", "sample.qz"}).status, 0);
+    ASSERT_EQ(Qz({"pack", "sample", "-o", "sample.qz"}).status, 0);
     container_ = Read("sample.qz");
   }
   std::string container_;
@@ -62,15 +62,19 @@ TEST_P(QzStreams, UnpackFromStandardInputToStandardOutput) {
 TEST_P(QzStreams, UnpackFromStandardInputIntoAFile) {
   QzSetting setting;
   setting.input = container_;
-  const QzRun run = Qz({"unpack", "-", "restored"}, setting);
+  const QzRun run = Qz({"unpack", "-", "-o", "restored"}, setting);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("restored restored from stdin"), std::string::npos) << run.err;
   EXPECT_EQ(Read("restored"), GetParam().bytes);
   EXPECT_EQ(Modified("restored"), 1000000000);
   EXPECT_EQ(Names(), (std::vector<std::string>{"restored", "sample", "sample.qz"}));
-  // The restore's rule holds for a container on standard input too.
-  const QzRun again = Qz({"unpack", "-", "restored"}, setting);
-  EXPECT_NE(again.err.find("up to date"), std::string::npos) << again.err;
+  // An existing destination is kept; -u is the restore's rule, for standard input too.
+  const QzRun again = Qz({"unpack", "-", "-o", "restored"}, setting);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("restored: already exists"), std::string::npos) << again.err;
+  const QzRun update = Qz({"unpack", "-u", "-", "-o", "restored"}, setting);
+  EXPECT_EQ(update.status, 0);
+  EXPECT_NE(update.err.find("up to date"), std::string::npos) << update.err;
 }
 
 TEST_P(QzStreams, PackPipedIntoUnpackGivesTheOriginal) {
@@ -100,10 +104,10 @@ TEST_F(QzTest, DamagedStandardInputIsRefused) {
   cut.input = whole.substr(0, whole.size() / 2);
   const QzRun toOutput = Qz({"unpack", "-"}, cut);
   EXPECT_EQ(toOutput.status, 1);
-  EXPECT_NE(toOutput.err.find("qz: ファイル stdin "), std::string::npos) << toOutput.err;
-  const QzRun toFile = Qz({"unpack", "-", "out"}, cut);
+  EXPECT_EQ(toOutput.err.rfind("qz: stdin: ", 0), 0u) << toOutput.err;
+  const QzRun toFile = Qz({"unpack", "-", "-o", "out"}, cut);
   EXPECT_EQ(toFile.status, 1);
-  EXPECT_NE(toFile.err.find("ファイル stdin は、"), std::string::npos) << toFile.err;
+  EXPECT_EQ(toFile.err.rfind("qz: stdin: not a QZ container: ", 0), 0u) << toFile.err;
   EXPECT_FALSE(Exists("out"));
 
   QzSetting flipped;
@@ -129,7 +133,10 @@ TEST_F(QzTest, AFileThatIsNoContainerIsRefusedBeforeAnythingIsWritten) {
   const QzRun run = Qz({"unpack", "-c", "a.qz"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "qz: ファイル a.qz は、 Tarvolk の圧縮ファイルじゃないわ。\n");
+  EXPECT_EQ(run.err.rfind("qz: a.qz: not a QZ container: shorter than the 64-byte header", 0),
+            0u)
+      << run.err;
+  EXPECT_EQ(qz_test::Count(run.err, "\n"), 1u) << run.err;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class QzProgress : public QzTest, public ::testing::WithParamInterface<ProgressC
   void SetUp() override {
     QzTest::SetUp();
     Write("big", Text(kLargeFile));
-    ASSERT_EQ(Qz({"pack", "big", "big.qz"}).status, 0);
+    ASSERT_EQ(Qz({"pack", "big"}).status, 0);
   }
 };
 
@@ -63,9 +63,9 @@ TEST_P(QzProgress, IsAbsentWhenStandardErrorIsAFile) {
 }
 
 const ProgressCase kProgressCases[] = {
-    {"Pack", {"pack", "-f", "big", "again.qz"}, "big"},
+    {"Pack", {"pack", "big", "-o", "again.qz"}, "big"},
     {"PackToStandardOutput", {"pack", "-c", "big"}, "big"},
-    {"Unpack", {"unpack", "big.qz", "restored"}, "restored"},
+    {"Unpack", {"unpack", "big.qz", "-o", "restored"}, "restored"},
     {"UnpackToStandardOutput", {"unpack", "-c", "big.qz"}, "big.qz"},
     {"Test", {"test", "big.qz"}, "big.qz"},
 };

@@ -31,7 +31,7 @@ class QzThreads : public QzTest, public ::testing::WithParamInterface<const char
     QzTest::SetUp();
     Write("a.dat", MixedSource());
     SetModified("a.dat", 1000000000);
-    const QzRun pack = Qz({"pack", "-j", "1", "a.dat", "one.qz"});
+    const QzRun pack = Qz({"pack", "-j", "1", "a.dat", "-o", "one.qz"});
     ASSERT_EQ(pack.status, 0) << pack.err;
     programs_ = Read("one.qz");
   }
@@ -40,7 +40,7 @@ class QzThreads : public QzTest, public ::testing::WithParamInterface<const char
 
 TEST_P(QzThreads, GiveTheSameBytesAndLinesEveryWay) {
   const std::string threads = GetParam();
-  const QzRun pack = Qz({"pack", "-j", threads, "a.dat", "many.qz"});
+  const QzRun pack = Qz({"pack", "-j", threads, "a.dat", "-o", "many.qz"});
   EXPECT_EQ(pack.status, 0) << pack.err;
   EXPECT_EQ(pack.err, "qz: packed a.dat into many.qz (" + std::to_string(programs_.size()) +
                           " bytes)\n");
@@ -51,12 +51,12 @@ TEST_P(QzThreads, GiveTheSameBytesAndLinesEveryWay) {
   EXPECT_EQ(toOutput.status, 0) << toOutput.err;
   EXPECT_TRUE(toOutput.out == programs_);
 
-  const QzRun unpack = Qz({"unpack", "-j", threads, "many.qz", "back.dat"});
+  const QzRun unpack = Qz({"unpack", "-j", threads, "many.qz", "-o", "back.dat"});
   EXPECT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_TRUE(Read("back.dat") == MixedSource());
   EXPECT_EQ(Modified("back.dat"), Modified("a.dat"));
-  const QzRun upToDate = Qz({"unpack", "-j", threads, "many.qz", "back.dat"});
-  EXPECT_EQ(upToDate.err, Qz({"unpack", "-j", "1", "many.qz", "back.dat"}).err);
+  const QzRun upToDate = Qz({"unpack", "-u", "-j", threads, "many.qz", "-o", "back.dat"});
+  EXPECT_EQ(upToDate.err, Qz({"unpack", "-u", "-j", "1", "many.qz", "-o", "back.dat"}).err);
 
   const QzRun restoredToOutput = Qz({"unpack", "-c", "-j", threads, "many.qz"});
   EXPECT_EQ(restoredToOutput.status, 0) << restoredToOutput.err;
@@ -64,7 +64,7 @@ TEST_P(QzThreads, GiveTheSameBytesAndLinesEveryWay) {
 
   QzSetting piped;
   piped.input = programs_;
-  const QzRun fromInput = Qz({"unpack", "-j", threads, "-", "piped.dat"}, piped);
+  const QzRun fromInput = Qz({"unpack", "-j", threads, "-", "-o", "piped.dat"}, piped);
   EXPECT_EQ(fromInput.status, 0) << fromInput.err;
   EXPECT_TRUE(Read("piped.dat") == MixedSource());
 
@@ -72,10 +72,10 @@ TEST_P(QzThreads, GiveTheSameBytesAndLinesEveryWay) {
             Qz({"test", "-j", "1", "many.qz"}).out);
 
   Write("b.dat", Noise(70000, 32));
-  const QzRun several = Qz({"pack", "-m", "-j", threads, "a.dat", "b.dat"});
+  const QzRun several = Qz({"pack", "-j", threads, "a.dat", "b.dat"});
   EXPECT_EQ(several.status, 0) << several.err;
   EXPECT_TRUE(Read("a.dat.qz") == programs_);
-  ASSERT_EQ(Qz({"pack", "-j", "1", "b.dat", "b1.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-j", "1", "b.dat", "-o", "b1.qz"}).status, 0);
   EXPECT_TRUE(Read("b.dat.qz") == Read("b1.qz"));
 }
 
@@ -88,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Counts, QzThreads, ::testing::Values("2", "3", "0", "64
 // ahead meets a second fault after the first.
 TEST_F(QzTest, DamageIsReportedAlikeOnEveryNumberOfThreads) {
   Write("a.dat", MixedSource());
-  ASSERT_EQ(Qz({"pack", "a.dat", "a.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "a.dat", "-o", "a.qz"}).status, 0);
   std::string damaged = Read("a.qz");
   damaged[64 + 10 + 100] ^= 0x10;          // the first chunk's stream
   damaged[damaged.size() - 2] ^= 0x01;     // and the last chunk's
   Write("bad.qz", damaged);
-  const QzRun one = Qz({"unpack", "-j", "1", "bad.qz", "out.dat"});
-  const QzRun many = Qz({"unpack", "-j", "4", "bad.qz", "out.dat"});
+  const QzRun one = Qz({"unpack", "-j", "1", "bad.qz", "-o", "out.dat"});
+  const QzRun many = Qz({"unpack", "-j", "4", "bad.qz", "-o", "out.dat"});
   EXPECT_EQ(one.status, 1);
   EXPECT_EQ(many.status, 1);
   EXPECT_EQ(many.err, one.err);
@@ -110,7 +110,7 @@ TEST_F(QzTest, KilledWhilePackingOnThreadsLeavesTheOlderDestinationWhole) {
   Write("big.dat", big);
   Write("big.qz", "older container");
   SetModified("big.qz", 100000000);
-  const pid_t child = StartQz({"pack", "-j", "3", "big.dat", "big.qz"});
+  const pid_t child = StartQz({"pack", "-f", "-j", "3", "big.dat", "-o", "big.qz"});
   ASSERT_GT(child, 0);
   // Kill once the temporary file has taken a few pieces.
   bool started = false;
@@ -135,7 +135,7 @@ TEST_F(QzTest, KilledWhilePackingOnThreadsLeavesTheOlderDestinationWhole) {
   }
   EXPECT_LE(temporary, 1);
   // The next compress replaces the destination whole.
-  const QzRun again = Qz({"pack", "-q", "-j", "3", "big.dat", "big.qz"});
+  const QzRun again = Qz({"pack", "-f", "-q", "-j", "3", "big.dat", "-o", "big.qz"});
   EXPECT_EQ(again.status, 0) << again.err;
   const QzRun restored = Qz({"unpack", "-c", "big.qz"});
   EXPECT_TRUE(restored.out == big);
@@ -150,24 +150,24 @@ TEST_P(QzLevels, GiveOneContainerForEveryThreadCountThatRestores) {
   const std::string level = GetParam();
   Write("a.dat", MixedSource());
   SetModified("a.dat", 1000000000);
-  ASSERT_EQ(Qz({"pack", "-q", "-j", "1", "a.dat", "exact.qz"}).status, 0);
-  ASSERT_EQ(Qz({"pack", "-q", "--exact", "-j", "3", "a.dat", "exact3.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "-j", "1", "a.dat", "-o", "exact.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "--exact", "-j", "3", "a.dat", "-o", "exact3.qz"}).status, 0);
   EXPECT_TRUE(Read("exact3.qz") == Read("exact.qz"));
 
-  const QzRun one = Qz({"pack", level, "-j", "1", "a.dat", "one.qz"});
+  const QzRun one = Qz({"pack", level, "-j", "1", "a.dat", "-o", "one.qz"});
   ASSERT_EQ(one.status, 0) << one.err;
   const std::string container = Read("one.qz");
   EXPECT_EQ(one.err, "qz: packed a.dat into one.qz (" + std::to_string(container.size()) +
                          " bytes)\n");
   for (const char* threads : {"2", "0"}) {
     const std::string name = std::string("t") + threads + ".qz";
-    EXPECT_EQ(Qz({"pack", "-q", level, "-j", threads, "a.dat", name}).status, 0);
+    EXPECT_EQ(Qz({"pack", "-q", level, "-j", threads, "a.dat", "-o", name}).status, 0);
     EXPECT_TRUE(Read(name) == container) << threads << " threads";
   }
   const QzRun toOutput = Qz({"pack", "-c", level, "a.dat"});
   EXPECT_TRUE(toOutput.out == container);
 
-  const QzRun unpack = Qz({"unpack", "-j", "1", level, "one.qz", "back.dat"});
+  const QzRun unpack = Qz({"unpack", "-j", "1", level, "one.qz", "-o", "back.dat"});
   EXPECT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_TRUE(Read("back.dat") == MixedSource());
   EXPECT_EQ(Qz({"unpack", "-c", "t0.qz"}).out, MixedSource());
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, QzLevels,
 
 TEST_F(QzTest, LevelsDifferFromTheExactCoder) {
   Write("a.dat", MixedSource());
-  ASSERT_EQ(Qz({"pack", "-q", "a.dat", "exact.qz"}).status, 0);
-  ASSERT_EQ(Qz({"pack", "-q", "-9", "a.dat", "best.qz"}).status, 0);
-  ASSERT_EQ(Qz({"pack", "-q", "-1", "a.dat", "fast.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "a.dat", "-o", "exact.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "-9", "a.dat", "-o", "best.qz"}).status, 0);
+  ASSERT_EQ(Qz({"pack", "-q", "-1", "a.dat", "-o", "fast.qz"}).status, 0);
   EXPECT_LT(Read("best.qz").size(), Read("exact.qz").size());
   EXPECT_GT(Read("fast.qz").size(), Read("best.qz").size());
 }
