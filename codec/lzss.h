@@ -55,7 +55,7 @@ LevelStorage& LevelStorageOf(LzssWorkspace& workspace);  // for the level encode
 }  // namespace lzss_detail
 
 // The encoder's working storage for one level, allocated when the workspace is made and never
-// while coding: about 30 KB for kExact, at most about 1 MB for a numbered level. An encode uses
+// while coding: about 30 KB for kExact, at most about 1.1 MB for a numbered level. An encode uses
 // it alone until it returns: encodes in different workspaces may run at the same time on
 // different threads, two in one workspace may not. What a workspace held before has no effect on
 // a result.

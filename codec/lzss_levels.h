@@ -41,6 +41,16 @@ constexpr int32_t kHashSize = 1 << kHashBits;
 constexpr int32_t kNoPosition = INT32_MIN / 2;
 constexpr int32_t kTreeSlots = 2 * kRingSize;
 
+// The fastest level's table: the window index of the newest position of each hash of four
+// bytes, kept in epochs (see EncodeGreedy) so that no piece has to clear it.
+constexpr int32_t kFastHashBits = 16;
+constexpr int32_t kFastHashSize = 1 << kFastHashBits;
+// The fastest level's stream on its way (codec/lzss_split_stream.h): the items' bytes, never
+// more than the piece, and 16 a copy may write past them; the flag bits, one for each item, and
+// room for a last word.
+constexpr int32_t kSplitItemsSize = kLzssAreaSize + 16;
+constexpr int32_t kSplitFlagsSize = kLzssAreaSize / 8 + 8;
+
 struct LevelStorage {
   alignas(64) uint8_t window[kWindowSize];
   // The newest window index of each hash, or kNoPosition.
@@ -57,6 +67,12 @@ struct LevelStorage {
   alignas(64) uint16_t matchDistance[kLzssAreaSize];
   alignas(64) uint8_t longest[kLzssAreaSize];
   alignas(64) uint8_t step[kLzssAreaSize];
+  // The fastest level's table and stream, and the epoch of the piece it coded last (0: the
+  // table holds nothing yet).
+  alignas(64) uint32_t fastHead[kFastHashSize];
+  alignas(64) uint8_t splitItems[kSplitItemsSize];
+  alignas(64) uint8_t splitFlags[kSplitFlagsSize];
+  uint32_t fastEpoch = 0;
 };
 
 // Lays the piece out in the window behind its 18 zeros, with zeros after it.

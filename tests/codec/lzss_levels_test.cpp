@@ -156,6 +156,31 @@ TEST_P(LevelStreams, DecodeStrictlyToThePieceWithinItsLength) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelStreams, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return LevelName(info.param); });
 
+// The fastest level keeps the table of earlier pieces and starts it afresh only every 32767
+// pieces: a piece coded after any number of others, across that turn too, gives the stream of a
+// new workspace. The piece is noise that repeats 600 bytes from 4000 back, where a new
+// workspace's encoder, skipping ever further through the noise, looks at too few positions to
+// find the repeat; the first piece before it holds the same bytes behind zeros, so that its
+// encoder looks at most positions of the first copy, whose entries, were one taken, would find it.
+TEST(FastestLevel, GivesANewWorkspacesStreamAfterAnyNumberOfPieces) {
+  std::vector<uint8_t> piece = MakeSample(SampleKind::kNoise, 9000, 2);
+  std::copy(piece.begin() + 1000, piece.begin() + 1600, piece.begin() + 5000);
+  LzssWorkspace fresh(kFastestLevel);
+  const std::vector<uint8_t> expected = WholeStream(fresh, piece);
+  ASSERT_EQ(StrictDecodeFault(expected, piece), "");
+
+  std::vector<uint8_t> first = piece;
+  std::fill(first.begin(), first.begin() + 1000, 0);
+  const std::vector<uint8_t> small = MakeSample(SampleKind::kText, 40, 4);
+  for (const int number : {2, 3, 32767, 32768, 32769, 65535, 65536}) {
+    SCOPED_TRACE("as piece " + std::to_string(number));
+    LzssWorkspace used(kFastestLevel);
+    (void)WholeStream(used, first);
+    for (int coded = 1; coded < number - 1; ++coded) (void)WholeStream(used, small);
+    EXPECT_TRUE(WholeStream(used, piece) == expected);
+  }
+}
+
 // The smallest level against the search of every ring position: small pieces over a few byte
 // values (so that matches of every length and overlapping copies abound), pieces that reach the
 // ring's unwritten positions and the zero fill from far, and matches exactly 4096 bytes back.
