@@ -11,9 +11,6 @@ namespace tarvolk {
 
 namespace {
 
-// Stands in for a file name when a packed chunk's header write falls short.
-constexpr char kChunkHeaderWriteText[] = "cmphead fnm2";
-
 constexpr int64_t kLargestContainer = 0x7FFFFFFF;
 
 // The largest container a source of `size` bytes can give: every piece stored unchanged.

@@ -14,6 +14,9 @@ class SafeDestination;
 // Stands in for a file name when a packed piece's write falls short.
 inline constexpr char kChunkPayloadWriteText[] = "cnd fnm2";
 
+// Stands in for a file name when a packed chunk's header write falls short.
+inline constexpr char kChunkHeaderWriteText[] = "cmphead fnm2";
+
 inline constexpr int16_t kNoSlot = -1;
 
 // Shows file message `number` naming `name`, owned by `window`, with the beep and the

@@ -110,6 +110,18 @@ qorwin::UINT WriteSlot(int16_t slot, const void* data, qorwin::UINT count) {
   return count;
 }
 
+int32_t WriteSlotHuge(int16_t slot, const void* data, int32_t count) {
+  FileSlot* entry = SlotInUse(slot);
+  if (entry == nullptr) return -1;
+  if (entry->style == qorwin::OF_READ) return -1;
+  if (entry->position < 0 || count < 0) return -1;
+  if (count == 0) return 0;  // not "cut the file here", as for WriteSlot
+  const qorwin::LONG written = qorwin::_hwrite(entry->handle, data, count);
+  if (written <= 0) return -1;
+  entry->position += written;
+  return written;
+}
+
 int32_t SlotFileSize(int16_t slot) {
   FileSlot* entry = SlotInUse(slot);
   return entry == nullptr ? 0 : entry->fileSize;

@@ -65,6 +65,13 @@ qorwin::UINT ReadSlot(int16_t slot, void* data, qorwin::UINT count);
 // unchanged. A count of 0 writes nothing and gives 0.
 qorwin::UINT WriteSlot(int16_t slot, const void* data, qorwin::UINT count);
 
+// WriteSlot of a count of any size, in one write of the system: for a host that gathers many
+// pieces into one write. Gives `count`; on a short write (the disk is full) the bytes written,
+// fewer than `count`, with the position moved past them; -1 when the slot refuses writing as
+// for WriteSlot or nothing could be written (the position then unchanged). A count of 0 writes
+// nothing and gives 0.
+int32_t WriteSlotHuge(int16_t slot, const void* data, int32_t count);
+
 // The file's length as measured when the slot was opened; 0 for a free slot or a number
 // outside 0 to 29.
 int32_t SlotFileSize(int16_t slot);

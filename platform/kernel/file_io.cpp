@@ -1,5 +1,5 @@
 // Reading, writing, seeking and closing files by handle, with the old results: -1 (0xFFFF as
-// a count) for failure, byte counts of at most 65535.
+// a count) for failure, byte counts of at most 65535 (and of any size for the huge write).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,22 +118,25 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
   return static_cast<UINT>(total);
 }
 
-UINT _lwrite(HFILE file, const void* buffer, UINT count) {
+namespace {
+
+// _lwrite and _hwrite: the bytes written, -1 when nothing could be.
+int64_t WriteAll(HFILE file, const void* buffer, size_t count) {
   OpenHandle* handle = HandleRecord(file);
-  if (handle == nullptr) return kCountError;
+  if (handle == nullptr) return -1;
   if (count == 0) {
     // A write of nothing sets the file's length to the current position, as DOS did.
     off_t position = handle->position;
     if (!handle->regular) {
       host::Result<off_t> current = host::Seek(handle->fd, 0, SEEK_CUR);
-      if (!current.ok()) return kCountError;
+      if (!current.ok()) return -1;
       position = current.value;
     }
-    if (host::Truncate(handle->fd, position) != 0) return kCountError;
+    if (host::Truncate(handle->fd, position) != 0) return -1;
     handle->sizeAtOpen = -1;
     return 0;
   }
-  if (detail::TransferFails(*handle, true, count)) return kCountError;
+  if (detail::TransferFails(*handle, true, static_cast<uint32_t>(count))) return -1;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   size_t total = 0;
   while (total < count) {
@@ -141,14 +144,27 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     // The disk or the file size limit stopped the write: what was written is reported, so
     // the caller sees a short write.
     if (!written.ok() || written.value == 0) {
-      if (total == 0) return kCountError;
+      if (total == 0) return -1;
       break;
     }
     total += written.value;
   }
-  detail::TellTransferWatcher(*handle, true, static_cast<UINT>(total));
+  detail::TellTransferWatcher(*handle, true, static_cast<uint32_t>(total));
   Transferred(*handle, total);
-  return static_cast<UINT>(total);
+  return static_cast<int64_t>(total);
+}
+
+}  // namespace
+
+UINT _lwrite(HFILE file, const void* buffer, UINT count) {
+  const int64_t written = WriteAll(file, buffer, count);
+  return written < 0 ? kCountError : static_cast<UINT>(written);
+}
+
+LONG _hwrite(HFILE file, const void* buffer, LONG count) {
+  if (count < 0) return HFILE_ERROR;
+  const int64_t written = WriteAll(file, buffer, static_cast<size_t>(count));
+  return written < 0 ? HFILE_ERROR : static_cast<LONG>(written);
 }
 
 HFILE _lclose(HFILE file) {

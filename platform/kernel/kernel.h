@@ -283,6 +283,13 @@ UINT _lread(HFILE file, void* buffer, UINT count);
 // nothing could be written. A `count` of 0 cuts (or extends) the file to its current position.
 UINT _lwrite(HFILE file, const void* buffer, UINT count);
 
+// _lwrite of a count of any size (a huge write): gives `count`, the smaller number written on a
+// short write, or HFILE_ERROR (-1) when nothing could be written; a `count` of 0 cuts (or
+// extends) the file to its current position and gives 0, and a negative one fails. One call
+// costs the system about as much as one _lwrite, so that many small writes gathered into one
+// cost a fraction of their own.
+LONG _hwrite(HFILE file, const void* buffer, LONG count);
+
 // Closes `file`: 0, or HFILE_ERROR for a handle that is not open.
 HFILE _lclose(HFILE file);
 
@@ -367,16 +374,16 @@ DWORD GetWinFlags();
 // Watching transfers (a platform extension): how a console host shows the progress of an
 // operation that reads and writes through _lread and _lwrite.
 
-// A read or a write by _lread or _lwrite.
+// A read or a write by _lread, _lwrite or _hwrite.
 struct Transfer {
   bool write = false;
   std::string hostPath;  // the file's host path as the system names it now
   LONG position = 0;     // the file pointer before the transfer
-  UINT count = 0;        // the bytes asked for; for a watcher, the bytes moved
+  uint32_t count = 0;    // the bytes asked for; for a watcher, the bytes moved
   LONG fileSize = 0;
 };
 
-// From now on `watcher` is told of every _lread and _lwrite that moved at least one byte, after
+// From now on `watcher` is told of every _lread, _lwrite and _hwrite that moved at least one byte, after
 // it, with the file pointer before it and the bytes moved; an empty function ends that. Costs
 // nothing while no watcher is set.
 void WatchTransfers(std::function<void(const Transfer&)> watcher);
@@ -424,7 +431,7 @@ std::optional<std::chrono::nanoseconds> SetChangeTimeMargin(
 // The number of names remembered in another spelling than the one asked for.
 int RememberedNameMatches();
 
-// From now on every _lread or _lwrite for which `fails` gives true fails as if the device
+// From now on every _lread, _lwrite or _hwrite for which `fails` gives true fails as if the device
 // reported an I/O error (nothing is transferred). An empty function ends the faults.
 void FailTransfersWhere(std::function<bool(const Transfer&)> fails);
 

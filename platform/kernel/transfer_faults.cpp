@@ -27,13 +27,14 @@ std::function<void(const Transfer&)>& Watcher() {
 
 // The file pointer of `handle` before a transfer that has moved `moved` bytes so far: a regular
 // file's position is moved on only after its watcher was told; a stream's pointer is the host's.
-LONG PositionBefore(const detail::OpenHandle& handle, UINT moved) {
+LONG PositionBefore(const detail::OpenHandle& handle, uint32_t moved) {
   if (handle.regular) return static_cast<LONG>(handle.position);
   return static_cast<LONG>(host::Seek(handle.fd, 0, SEEK_CUR).value) - static_cast<LONG>(moved);
 }
 
 // The transfer on `handle` with its file's path and size as they are now.
-Transfer DescribeTransfer(const detail::OpenHandle& handle, bool write, UINT count, LONG position) {
+Transfer DescribeTransfer(const detail::OpenHandle& handle, bool write, uint32_t count,
+                          LONG position) {
   Transfer transfer;
   transfer.write = write;
   transfer.hostPath = host::DescriptorPath(handle.fd).value_or("");
@@ -52,13 +53,13 @@ void WatchTransfers(std::function<void(const Transfer&)> watcher) {
 
 namespace detail {
 
-bool TransferFails(const OpenHandle& handle, bool write, UINT count) {
+bool TransferFails(const OpenHandle& handle, bool write, uint32_t count) {
   const auto& fails = Faults();
   if (!fails) return false;
   return fails(DescribeTransfer(handle, write, count, PositionBefore(handle, 0)));
 }
 
-void TellTransferWatcher(const OpenHandle& handle, bool write, UINT count) {
+void TellTransferWatcher(const OpenHandle& handle, bool write, uint32_t count) {
   const auto& watcher = Watcher();
   if (!watcher) return;
   watcher(DescribeTransfer(handle, write, count, PositionBefore(handle, count)));

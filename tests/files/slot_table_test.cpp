@@ -159,6 +159,25 @@ TEST_F(SlotTable, WriteStyleAppendsAndCannotReadOrSeek) {
   EXPECT_EQ(ReadHostFile("c/log.txt"), Numbered(100) + "0123456789");
 }
 
+// A huge write moves the position by all it wrote; a slot that refuses writing, a negative
+// position or count, and nothing to write behave as for WriteSlot.
+TEST_F(SlotTable, HugeWriteTakesMoreThanA16BitCount) {
+  WriteHostFile("c/big.bin", Numbered(100));
+  ASSERT_EQ(OpenSlot("C:\\BIG.BIN", OF_WRITE, 0), 0);
+  const std::string more = Numbered(300000);
+  EXPECT_EQ(tarvolk::WriteSlotHuge(0, more.data(), 300000), 300000);
+  EXPECT_EQ(FileSlots[0].position, 300100);
+  EXPECT_EQ(tarvolk::WriteSlotHuge(0, "", 0), 0);
+  EXPECT_EQ(tarvolk::WriteSlotHuge(0, "x", -1), -1);
+  EXPECT_EQ(FileSlots[0].position, 300100);
+  CloseSlot(0);
+  EXPECT_EQ(ReadHostFile("c/big.bin"), Numbered(100) + more);
+  ASSERT_EQ(OpenSlot("C:\\BIG.BIN", OF_READ, 0), 0);
+  EXPECT_EQ(tarvolk::WriteSlotHuge(0, "x", 1), -1);
+  CloseSlot(0);
+  EXPECT_EQ(tarvolk::WriteSlotHuge(0, "x", 1), -1) << "a free slot";
+}
+
 TEST_F(SlotTable, CreateEmptiesAnExistingFile) {
   WriteHostFile("c/old.qz", Numbered(300));
   ASSERT_EQ(OpenSlot("C:\\OLD.QZ", OF_CREATE, 0), 0);

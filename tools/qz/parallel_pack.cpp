@@ -9,6 +9,7 @@
 
 #include "codec/check_value.h"
 #include "codec/container_writing.h"
+#include "codec/gathered_chunks.h"
 #include "codec/lzss.h"
 #include "files/safe_destination.h"
 #include "tools/qz/work_area.h"
@@ -34,29 +35,39 @@ struct Piece {
   uint64_t ticket = 0;
 };
 
-// One thread, one piece at a time: read, pack, write.
+// One thread, one piece at a time: read, pack, write. Each piece is coded straight into the
+// chunks gathered for the container's next write.
 int32_t PackInTurn(qorwin::HWND window, const char* source, const char* destination,
                    tarvolk::LzssLevel level, tarvolk::SafeDestination& container,
                    tarvolk::PackFiles& files, tarvolk::ContainerStart& start) {
   tarvolk::LzssWorkspace workspace(level);
-  Piece piece;
+  WorkArea input;
+  tarvolk::GatheredChunks chunks;
   tarvolk::ContainerTotals totals;
   int32_t unread = start.header.sourceSize;
   uint32_t checkValue = tarvolk::kEmptyCheckValue;
+  const char* failedName = nullptr;
   for (;;) {
-    piece.length = tarvolk::ReadSourcePiece(files, &unread, piece.input.data());
-    if (piece.length == 0) break;
-    if (piece.length < 0) {
+    const int32_t length = tarvolk::ReadSourcePiece(files, &unread, input.data());
+    if (length == 0) break;
+    if (length < 0) {
+      // The chunks before the piece are written first, as the program writes each in its turn.
+      if (!chunks.Write(destination, files, &failedName)) {
+        return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
+      }
       return tarvolk::FailPacking(window, files, tarvolk::kMessageReadFailed, source);
     }
-    checkValue = tarvolk::ExtendCheckValue(checkValue, piece.input.data(),
-                                           static_cast<size_t>(piece.length));
-    piece.packedLength = tarvolk::LzssEncode(workspace, piece.input.data(), piece.output.data(),
-                                             piece.length);
-    if (!tarvolk::AppendChunk(window, destination, files, piece.input.data(), piece.length,
-                              piece.output.data(), piece.packedLength, totals)) {
-      return -1;
+    checkValue =
+        tarvolk::ExtendCheckValue(checkValue, input.data(), static_cast<size_t>(length));
+    if (!chunks.MakeRoom(destination, files, &failedName)) {
+      return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
     }
+    const int32_t packedLength =
+        tarvolk::LzssEncode(workspace, input.data(), chunks.PayloadArea(), length);
+    chunks.Add(input.data(), length, chunks.PayloadArea(), packedLength, totals);
+  }
+  if (!chunks.Write(destination, files, &failedName)) {
+    return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
   }
   return tarvolk::FinishContainer(window, destination, container, files, start, totals,
                                   checkValue);
@@ -202,26 +213,33 @@ int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* desti
 
   tarvolk::ContainerTotals totals;
   uint32_t checkValue = tarvolk::kEmptyCheckValue;
+  tarvolk::GatheredChunks chunks;
+  const char* failedName = nullptr;
+  // Both files are closed before a failure's message, once the reader has stopped; the chunks
+  // gathered before a piece that cannot be read are written first, as the program writes each
+  // in its turn.
+  const auto failWrite = [&] {
+    reader.Join();
+    return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
+  };
   for (int64_t number = 0; ring.WaitForPiece(number); ++number) {
     // The oldest piece, with the checks the program's compress makes on it, in its order.
     Piece& piece = ring.At(number);
     if (piece.length < 0) {
       reader.Join();
+      if (!chunks.Write(destination, files, &failedName)) return failWrite();
       return tarvolk::FailPacking(window, files, tarvolk::kMessageReadFailed, source);
     }
     pool.WaitFor(piece.ticket);
     checkValue = tarvolk::JoinCheckValuePart(checkValue, piece.checkPart,
                                              static_cast<size_t>(piece.length));
-    const char* failedName = nullptr;
-    if (!tarvolk::WriteChunk(destination, files, piece.input.data(), piece.length,
-                             piece.output.data(), piece.packedLength, totals, &failedName)) {
-      // Both files are closed before the message, once the reader has stopped.
-      reader.Join();
-      return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
-    }
+    if (!chunks.MakeRoom(destination, files, &failedName)) return failWrite();
+    chunks.Add(piece.input.data(), piece.length, piece.output.data(), piece.packedLength,
+               totals);
     ring.Written(number);
   }
   reader.Join();
+  if (!chunks.Write(destination, files, &failedName)) return failWrite();
   return tarvolk::FinishContainer(window, destination, container, files, start, totals,
                                   checkValue);
 }

@@ -1,7 +1,10 @@
 #include "tools/qz/parallel_unpack.h"
 
+#include <vector>
+
 #include "codec/container_faults.h"
 #include "codec/container_reading.h"
+#include "codec/gathered_writes.h"
 #include "codec/operation_steps.h"
 #include "codec/restore_steps.h"
 #include "files/safe_destination.h"
@@ -10,6 +13,61 @@
 #include "tools/qz/chunk_reader.h"
 
 namespace qz {
+
+namespace {
+
+// The restored pieces gathered into writes of a megabyte (codec/gathered_writes.h): a write
+// that falls short is the fault of the piece it stopped in, as the program's restore tells it.
+// The pieces come in the chunks' order, the n-th from the n-th chunk the reader read.
+class GatheredPieces {
+ public:
+  GatheredPieces(int16_t slot, const ChunkReader& reader) : slot_(slot), reader_(reader) {}
+
+  // Takes the next piece, `length` bytes at `data` (at most kLzssAreaSize), writing the pieces
+  // gathered first when there is no room for it: false after a short write (see fault()).
+  bool Take(const uint8_t* data, size_t length) {
+    if (!fault_.IsFault() && static_cast<size_t>(writes_.room()) < length) Write();
+    if (fault_.IsFault()) return false;
+    const auto count = static_cast<int32_t>(length);
+    writes_.Add(data, count, static_cast<int32_t>(pieces_.size()));
+    pieces_.push_back({taken_++, count});
+    return true;
+  }
+
+  // Writes the pieces gathered: false after a short write, or one before (see fault()).
+  bool Write() {
+    if (fault_.IsFault()) return false;
+    const int32_t stopped = writes_.WriteTo(slot_);
+    if (stopped >= 0) {
+      const GatheredPiece& piece = pieces_[static_cast<size_t>(stopped)];
+      tarvolk::ContainerPiece lost;
+      lost.length = piece.length;
+      fault_ = tarvolk::PieceNotWritten(reader_.chunkTable()[static_cast<size_t>(piece.chunk)],
+                                        lost);
+    }
+    pieces_.clear();
+    return !fault_.IsFault();
+  }
+
+  // The fault of the piece a write fell short in: kStoredPieceNotWritten or
+  // kPackedPieceNotWritten, after its chunk's method.
+  const tarvolk::ReadFault& fault() const { return fault_; }
+
+ private:
+  struct GatheredPiece {
+    int64_t chunk;  // its chunk, counting from 0
+    int32_t length;
+  };
+
+  int16_t slot_;
+  const ChunkReader& reader_;
+  tarvolk::GatheredWrites writes_;
+  std::vector<GatheredPiece> pieces_;  // those gathered, by the tag of their part
+  int64_t taken_ = 0;
+  tarvolk::ReadFault fault_;
+};
+
+}  // namespace
 
 int32_t UnpackOnThreads(qorwin::HWND window, const char* container, const char* destination,
                         int threads) {
@@ -34,13 +92,15 @@ int32_t UnpackOnThreads(qorwin::HWND window, const char* container, const char* 
   // The chunks, read on through the container's slot, which stays open throughout (no message
   // is shown while it is), decoded on the other threads.
   ChunkReader reader(reading);
-  const UnpackOutcome outcome = UnpackChunks(
+  reader.KeepChunkTable();
+  GatheredPieces gathered(files.destination, reader);
+  UnpackOutcome outcome = UnpackChunks(
       reader, threads,
-      [&files](const uint8_t* data, size_t length) {
-        const auto count = static_cast<qorwin::UINT>(length);
-        return tarvolk::WriteSlot(files.destination, data, count) == count;
-      },
+      [&gathered](const uint8_t* data, size_t length) { return gathered.Take(data, length); },
       nullptr);
+  // The pieces gathered are written before any later fault is told, as the program's restore
+  // writes each in its turn.
+  if (!gathered.Write()) outcome.fault = gathered.fault();
   if (!outcome.sound()) {
     return tarvolk::FailRestoring(window, files, outcome.fault, container, destination);
   }

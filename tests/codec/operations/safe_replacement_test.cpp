@@ -35,7 +35,7 @@ constexpr Stamp kSourceStamp{1994, 3, 15, 13, 45, 30};
 constexpr Stamp kOldStamp{1980, 1, 1, 0, 0, 0};
 
 enum class Operation { kPack, kUnpack };
-enum class Data { kText, kNoise };
+enum class Data { kText, kNoise, kNoiseThenText };
 enum class Fault { kFileSizeLimit, kHeaderRewriteFails };
 
 const char* OperationName(Operation operation) {
@@ -47,7 +47,21 @@ class SafeReplacement : public OperationTest {
   // The source (three pieces of text or noise) and, for a restore, its container; then an
   // older file under the operation's destination name.
   void Prepare(Operation operation, Data data) {
-    source_ = data == Data::kText ? TextBytes(150000, 91) : NoiseBytes(150000, 92);
+    switch (data) {
+      case Data::kText:
+        source_ = TextBytes(150000, 91);
+        break;
+      case Data::kNoise:
+        source_ = NoiseBytes(150000, 92);
+        break;
+      case Data::kNoiseThenText: {
+        // A stored piece, then packed ones.
+        source_ = NoiseBytes(65520, 93);
+        const std::vector<uint8_t> text = TextBytes(150000 - 65520, 94);
+        source_.insert(source_.end(), text.begin(), text.end());
+        break;
+      }
+    }
     WriteHostFile(Host(kSource), source_);
     SetStamp(Host(kSource), kSourceStamp);
     if (operation == Operation::kUnpack) {
@@ -125,12 +139,23 @@ const WriteFaultCase kWriteFaultCases[] = {
      kWriteFailedText, "cnd fnm2"},
     {"UnpackThirdPiece", Operation::kUnpack, Data::kNoise, Fault::kFileSizeLimit, 140000,
      kWriteFailedText, kRestored},
+    {"UnpackPackedThirdPiece", Operation::kUnpack, Data::kText, Fault::kFileSizeLimit, 140000,
+     kWriteFailedText, "cnd fnm2"},
+    {"UnpackPackedAfterStored", Operation::kUnpack, Data::kNoiseThenText,
+     Fault::kFileSizeLimit, 100000, kWriteFailedText, "cnd fnm2"},
+    {"UnpackStoredBeforePacked", Operation::kUnpack, Data::kNoiseThenText,
+     Fault::kFileSizeLimit, 30000, kWriteFailedText, kRestored},
 };
 
 class WriteFaults : public SafeReplacement,
-                    public ::testing::WithParamInterface<std::tuple<WriteFaultCase, int>> {};
+                    public ::testing::WithParamInterface<std::tuple<WriteFaultCase, int>> {
+ protected:
+  void RunCase();
+};
 
-TEST_P(WriteFaults, LeaveTheOlderDestinationAsItWas) {
+TEST_P(WriteFaults, LeaveTheOlderDestinationAsItWas) { RunCase(); }
+
+void WriteFaults::RunCase() {
   const WriteFaultCase& c = std::get<0>(GetParam());
   threads_ = std::get<1>(GetParam());
   Prepare(c.operation, c.data);
@@ -158,6 +183,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
                          ::testing::Combine(::testing::ValuesIn(kWriteFaultCases),
                                             ::testing::ValuesIn(kOperationWays)),
                          CaseAndWayName<WriteFaultCase>);
+
+// The compress at the fastest level, whose container qz writes however many threads pack it:
+// each write fault of a compress fails it as the program's compress fails at its level.
+class LevelWriteFaults : public WriteFaults {};
+
+TEST_P(LevelWriteFaults, LeaveTheOlderDestinationAsItWas) {
+  const WriteFaultCase& c = std::get<0>(GetParam());
+  if (c.operation != Operation::kPack) GTEST_SKIP() << "a restore has no level";
+  level_ = kFastestLevel;
+  RunCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelWriteFaults,
+                         ::testing::Combine(::testing::ValuesIn(kWriteFaultCases),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         CaseAndWayName<WriteFaultCase>);
+
+// A container's chunks are written a megabyte at a time: a write that falls short in the last
+// chunk's payload, after the chunks before it were gathered with it, names the packed piece as
+// the program's compress does, at the exact level and the fastest, however many threads pack.
+class LastPayloadFault : public SafeReplacement,
+                         public ::testing::WithParamInterface<std::tuple<LzssLevel, int>> {};
+
+TEST_P(LastPayloadFault, NamesThePackedPiece) {
+  level_ = std::get<0>(GetParam());
+  threads_ = std::get<1>(GetParam());
+  Prepare(Operation::kPack, Data::kText);
+  if (HasFatalFailure()) return;
+  const char kMeasured[] = "C:\\MEASURED.QZ";
+  const int32_t size = Pack(kSource, kMeasured);
+  ASSERT_GT(size, 100);
+  const std::string outcome = InChild([&] {
+    LimitFileSize(static_cast<size_t>(size) - 100);
+    return Outcome(Run(Operation::kPack));
+  });
+  EXPECT_EQ(outcome, FailureOutcome(kWriteFailedText, "cnd fnm2"));
+  ExpectUntouched(Operation::kPack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LastPayloadFault,
+                         ::testing::Combine(::testing::Values(LzssLevel::kExact,
+                                                              kFastestLevel),
+                                            ::testing::ValuesIn(kOperationWays)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == LzssLevel::kExact
+                                                  ? "Exact"
+                                                  : "Fastest") +
+                                  "_" + WayName(std::get<1>(info.param));
+                         });
 
 // A file system that is really full: a small tmpfs, mounted in a mount namespace of a child's
 // own, holds the older destination; the retry runs once the tmpfs has grown.

@@ -1,4 +1,4 @@
-// _llseek, _lread, _lwrite and _lclose results against real files, the file size limit
+// _llseek, _lread, _lwrite, _hwrite and _lclose results against real files, the file size limit
 // included.
 #include <fcntl.h>
 #include <signal.h>
@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,23 @@ TEST_F(FileIoTest, WriteAppendsAndCountsEveryByte) {
   EXPECT_EQ(std::filesystem::file_size(Host("c/hundred.bin")), 110u + 65520u);
 }
 
+TEST_F(FileIoTest, HugeWriteTakesAMegabyteAtOnce) {
+  HFILE file = Open("C:\\HUNDRED.BIN", qorwin::OF_WRITE);
+  ASSERT_EQ(qorwin::_llseek(file, 0, 2), 100);
+  std::vector<char> data(1 << 20);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  EXPECT_EQ(qorwin::_hwrite(file, data.data(), 1 << 20), 1 << 20);
+  EXPECT_EQ(qorwin::_llseek(file, 0, 1), 100 + (1 << 20));
+  EXPECT_EQ(qorwin::_hwrite(file, data.data(), -1), HFILE_ERROR);
+  EXPECT_EQ(qorwin::_hwrite(file + 1, data.data(), 10), HFILE_ERROR);
+  qorwin::_lclose(file);
+  open_.clear();
+  std::ifstream in(Host("c/hundred.bin"), std::ios::binary);
+  std::vector<char> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(back.size(), 100u + data.size());
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin() + 100));
+}
+
 TEST_F(FileIoTest, EmptyWriteSetsTheLengthToThePosition) {
   HFILE file = Open("C:\\HUNDRED.BIN", qorwin::OF_READWRITE);
   ASSERT_EQ(qorwin::_llseek(file, 20, 0), 20);
@@ -256,6 +276,16 @@ TEST_F(FileSizeLimit, ShortWriteThenFailure) {
   EXPECT_EQ(qorwin::_lwrite(file, data.data(), 600), 600);
   EXPECT_EQ(qorwin::_lwrite(file, data.data(), 600), 400);
   EXPECT_EQ(qorwin::_lwrite(file, data.data(), 10), kFailure);
+  EXPECT_EQ(qorwin::_llseek(file, 0, 1), 1000);
+  EXPECT_EQ(std::filesystem::file_size(Host("c/LIMITED.BIN")), 1000u);
+}
+
+TEST_F(FileSizeLimit, HugeWriteFallsShortWhereTheLimitIs) {
+  HFILE file = Open("C:\\LIMITED.BIN", qorwin::OF_CREATE);
+  std::vector<char> data(70000, 'z');
+  EXPECT_EQ(qorwin::_hwrite(file, data.data(), 300), 300);
+  EXPECT_EQ(qorwin::_hwrite(file, data.data(), 70000), 700);
+  EXPECT_EQ(qorwin::_hwrite(file, data.data(), 10), HFILE_ERROR);
   EXPECT_EQ(qorwin::_llseek(file, 0, 1), 1000);
   EXPECT_EQ(std::filesystem::file_size(Host("c/LIMITED.BIN")), 1000u);
 }

@@ -1,5 +1,5 @@
-// The watcher a console host sets over _lread and _lwrite: told of every transfer that moved
-// bytes, with the file, the position before it and the bytes moved; never of a failed one.
+// The watcher a console host sets over _lread, _lwrite and _hwrite: told of every transfer that
+// moved bytes, with the file, the position before it and the bytes moved; never of a failed one.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,8 +67,33 @@ TEST_F(TransferWatchTest, AFailedTransferIsNotTold) {
   char buffer[4];
   EXPECT_EQ(qorwin::_lread(file, buffer, 4), 0xFFFFu);
   EXPECT_EQ(qorwin::_lwrite(file, "ab", 2), 0xFFFFu);
+  EXPECT_EQ(qorwin::_hwrite(file, "ab", 2), qorwin::HFILE_ERROR);
   qorwin::_lclose(file);
   EXPECT_EQ(seen, 0);
+}
+
+// A huge write is told and asked about with its whole count, beyond what a 16-bit count holds.
+TEST_F(TransferWatchTest, AHugeWriteIsToldWhole) {
+  std::vector<Transfer> seen;
+  std::vector<Transfer> asked;
+  qorwin::WatchTransfers([&](const Transfer& transfer) { seen.push_back(transfer); });
+  qorwin::testing::FailTransfersWhere([&](const Transfer& transfer) {
+    asked.push_back(transfer);
+    return false;
+  });
+  OFSTRUCT info;
+  const HFILE file = qorwin::OpenFile("C:\\BIG.BIN", &info, qorwin::OF_CREATE);
+  ASSERT_NE(file, qorwin::HFILE_ERROR);
+  const std::vector<char> data(200000, 'b');
+  EXPECT_EQ(qorwin::_hwrite(file, data.data(), 200000), 200000);
+  qorwin::_lclose(file);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].write);
+  EXPECT_EQ(asked[0].count, 200000u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].position, 0);
+  EXPECT_EQ(seen[0].count, 200000u);
+  EXPECT_EQ(seen[0].fileSize, 200000);
 }
 
 }  // namespace
