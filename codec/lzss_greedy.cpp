@@ -128,7 +128,6 @@ int32_t EncodeFastest(LevelStorage& storage, const uint8_t* input, uint8_t* outp
     }
     const int32_t length = MatchLength(window + candidate, window + q, kLookAhead);
     stream.LiteralsAndReference(window + literalsFrom, q - literalsFrom, candidate, length);
-    if (stream.Exceeds(outputCapacity)) return 0;
     // The match's last positions, where the next match most often begins again.
     const int32_t last = q + length - 2;
     head[FastHashOfFour(LoadHalf(window + last))] = base + static_cast<uint32_t>(last);

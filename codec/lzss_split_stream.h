@@ -5,9 +5,8 @@
 // bits set at once. Used only by the lzss_*.cpp files.
 //
 // The items' bytes never outgrow the piece (a literal is one byte of it, a reference two bytes
-// for at least three), so the areas in the level's storage always hold them; the stream joined
-// is tested against the output's bound only at the end, and on the way by a test per reference
-// that refuses a piece as soon as its stream is surely too long.
+// for at least three), so the areas in the level's storage always hold them, and the stream is
+// tested against the output's bound only once, when it is joined.
 #pragma once
 
 #include <bit>
@@ -36,25 +35,27 @@ class SplitStream {
  public:
   // A stream whose items go to `items` and whose flag bits go to `flags` (the level's storage:
   // kSplitItemsSize and kSplitFlagsSize bytes).
-  SplitStream(uint8_t* items, uint8_t* flags) : items_(items), flags_(flags) {}
+  SplitStream(uint8_t* items, uint8_t* flags)
+      : items_(items), flags_(flags), itemsEnd_(items), flagsEnd_(flags) {}
 
   // Appends the `count` bytes at `bytes` (0 or more, with 16 bytes readable after them) as
   // literals and then a reference to window index `from` of `length` bytes.
   inline void LiteralsAndReference(const uint8_t* bytes, int32_t count, int32_t from,
                                    int32_t length) {
     // Sixteen bytes at a time, those after the run written over by what follows.
-    uint8_t* to = items_ + itemsLength_;
-    std::memcpy(to, bytes, 16);
-    for (int32_t done = 16; done < count; done += 16) std::memcpy(to + done, bytes + done, 16);
-    itemsLength_ += count;
+    std::memcpy(itemsEnd_, bytes, 16);
+    for (int32_t done = 16; done < count; done += 16) {
+      std::memcpy(itemsEnd_ + done, bytes + done, 16);
+    }
+    itemsEnd_ += count;
     SetLiteralBits(count);
     PutReference(from, length);
   }
 
   // Appends the `count` bytes at `bytes` as literals, exactly (no byte read past them).
   inline void Literals(const uint8_t* bytes, int32_t count) {
-    std::memcpy(items_ + itemsLength_, bytes, static_cast<size_t>(count));
-    itemsLength_ += count;
+    std::memcpy(itemsEnd_, bytes, static_cast<size_t>(count));
+    itemsEnd_ += count;
     SetLiteralBits(count);
     Spill();
   }
@@ -62,18 +63,13 @@ class SplitStream {
   // Appends a reference to window index `from` of `length` bytes.
   inline void Reference(int32_t from, int32_t length) { PutReference(from, length); }
 
-  // Whether the stream so far is surely longer than `capacity` bytes.
-  inline bool Exceeds(int32_t capacity) const {
-    return itemsLength_ + ((flagsLength_ * 8 + bits_) >> 3) > capacity;
-  }
-
   // Joins the groups into `output`, which has room for `capacity` bytes: gives the stream's
   // length, or 0 when it is longer than that (then nothing is written).
   int32_t Join(uint8_t* output, int32_t capacity) {
-    const int32_t itemCount = flagsLength_ * 8 + bits_;
-    StoreFlagWord(flags_ + flagsLength_, static_cast<uint32_t>(pending_));
+    const auto itemCount = static_cast<int32_t>((flagsEnd_ - flags_) * 8 + bits_);
+    StoreFlagWord(flagsEnd_, static_cast<uint32_t>(pending_));
     const int32_t groups = (itemCount + 7) >> 3;
-    const int32_t length = itemsLength_ + groups;
+    const auto length = static_cast<int32_t>(itemsEnd_ - items_) + groups;
     if (length > capacity) return 0;
     const uint8_t* from = items_;
     uint8_t* to = output;
@@ -115,16 +111,15 @@ class SplitStream {
     ++bits_;  // its flag bit is 0
     Spill();
     const int32_t position = RingPositionOf(from);
-    items_[itemsLength_] = static_cast<uint8_t>(position);
-    items_[itemsLength_ + 1] =
-        static_cast<uint8_t>(((position >> 4) & 0xF0) | (length - kShortestMatch));
-    itemsLength_ += 2;
+    itemsEnd_[0] = static_cast<uint8_t>(position);
+    itemsEnd_[1] = static_cast<uint8_t>(((position >> 4) & 0xF0) | (length - kShortestMatch));
+    itemsEnd_ += 2;
   }
   // Stores the pending bits' first 32 and, when there are that many, moves past them.
   inline void Spill() {
-    StoreFlagWord(flags_ + flagsLength_, static_cast<uint32_t>(pending_));
+    StoreFlagWord(flagsEnd_, static_cast<uint32_t>(pending_));
     const int32_t whole = bits_ >> 5;  // 0 or 1
-    flagsLength_ += 4 * whole;
+    flagsEnd_ += 4 * whole;
     pending_ >>= 32 * whole;
     bits_ -= 32 * whole;
   }
@@ -139,9 +134,9 @@ class SplitStream {
 
   uint8_t* items_;
   uint8_t* flags_;
-  int32_t itemsLength_ = 0;
-  int32_t flagsLength_ = 0;  // bytes of flag bits stored for good
-  uint64_t pending_ = 0;     // the flag bits after them, `bits_` of them (at most 31 between items)
+  uint8_t* itemsEnd_;     // after the items' bytes so far
+  uint8_t* flagsEnd_;     // after the bytes of flag bits stored for good
+  uint64_t pending_ = 0;  // the flag bits after them, `bits_` of them (at most 31 between items)
   int32_t bits_ = 0;
 };
 
