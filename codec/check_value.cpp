@@ -72,26 +72,23 @@ __attribute__((target("sse4.2"))) uint32_t AdvanceByInstruction(uint32_t crc, co
 uint32_t AdvanceInOneStream(uint32_t crc, const uint8_t* data, size_t length);
 
 // A register that runs over a stretch of zero bytes changes linearly: moving it past `length`
-// zero bytes is a fixed 32-by-32 bit matrix, kept as four byte tables.
+// zero bytes is a fixed 32-by-32 bit matrix, kept as four byte tables. The matrix is the one of
+// a single zero byte raised to the power `length`, by squaring: some fifty products of 32 by 32
+// bits, where running a register over the zeros bit by bit would take as many microseconds as
+// the products take bytes.
 class ZeroShift {
  public:
   explicit ZeroShift(size_t length) {
-    static const uint8_t zeros[4096] = {};
-    uint32_t columns[32];
-    for (int bit = 0; bit < 32; ++bit) {
-      uint32_t column = uint32_t{1} << bit;
-      for (size_t left = length; left > 0;) {
-        const size_t step = left < sizeof(zeros) ? left : sizeof(zeros);
-        column = AdvanceInOneStream(column, zeros, step);
-        left -= step;
-      }
-      columns[bit] = column;
+    // The columns of the matrix: what each bit of the register becomes.
+    Matrix shift = Identity();
+    for (Matrix power = OneZeroByte(); length > 0; length >>= 1, power = Product(power, power)) {
+      if (length & 1) shift = Product(power, shift);
     }
     for (int part = 0; part < 4; ++part) {
       for (uint32_t byte = 0; byte < 256; ++byte) {
         uint32_t value = 0;
         for (int bit = 0; bit < 8; ++bit) {
-          if (byte & (1u << bit)) value ^= columns[part * 8 + bit];
+          if (byte & (1u << bit)) value ^= shift[static_cast<size_t>(part * 8 + bit)];
         }
         tables_[static_cast<size_t>(part)][byte] = value;
       }
@@ -104,6 +101,38 @@ class ZeroShift {
   }
 
  private:
+  using Matrix = std::array<uint32_t, 32>;
+
+  static Matrix Identity() {
+    Matrix identity{};
+    for (int bit = 0; bit < 32; ++bit) identity[static_cast<size_t>(bit)] = uint32_t{1} << bit;
+    return identity;
+  }
+  // A register moved past one zero byte: eight steps of the shift toward bit 0.
+  static Matrix OneZeroByte() {
+    Matrix step{};
+    for (int bit = 0; bit < 32; ++bit) {
+      uint32_t column = uint32_t{1} << bit;
+      for (int k = 0; k < 8; ++k) column = (column >> 1) ^ ((column & 1) ? kReversedPolynomial : 0);
+      step[static_cast<size_t>(bit)] = column;
+    }
+    return step;
+  }
+  // The register `value` moved by `matrix`.
+  static uint32_t Times(const Matrix& matrix, uint32_t value) {
+    uint32_t result = 0;
+    for (size_t bit = 0; value != 0; ++bit, value >>= 1) {
+      if (value & 1) result ^= matrix[bit];
+    }
+    return result;
+  }
+  // `later` after `first`.
+  static Matrix Product(const Matrix& later, const Matrix& first) {
+    Matrix product{};
+    for (size_t bit = 0; bit < 32; ++bit) product[bit] = Times(later, first[bit]);
+    return product;
+  }
+
   std::array<ByteTable, 4> tables_{};
 };
 

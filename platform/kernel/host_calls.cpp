@@ -81,6 +81,14 @@ int Truncate(int fd, off_t length) {
   }
 }
 
+int ReserveBlocks(int fd, off_t offset, off_t length) {
+  for (;;) {
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, length) == 0) return 0;
+    int error = errno;
+    if (error != EINTR) return error;
+  }
+}
+
 Result<struct stat> FileStatus(int fd) {
   Result<struct stat> result;
   if (::fstat(fd, &result.value) != 0) result.error = errno;

@@ -46,6 +46,10 @@ Result<off_t> Seek(int fd, off_t offset, int whence);
 // ftruncate(2).
 int Truncate(int fd, off_t length);
 
+// fallocate(2) keeping the size: reserves the blocks of `length` bytes from `offset` for writes
+// to come. 0, or the error (EOPNOTSUPP on a file system that cannot).
+int ReserveBlocks(int fd, off_t offset, off_t length);
+
 // fstat(2).
 Result<struct stat> FileStatus(int fd);
 
