@@ -257,8 +257,9 @@ Stamp OperationTest::GetStamp(const std::string& hostPath) const {
 int32_t OperationTest::Pack(const std::string& source, const std::string& destination) {
   qorwin::testing::ClearUserEvents();
   openFilesBefore_ = qorwin::testing::OpenFileHandles();
-  if (threads_ > 1 || level_ != LzssLevel::kExact) {
-    return qz::PackOnThreads(window_, source.c_str(), destination.c_str(), threads_, level_);
+  if (threads_ != 1 || level_ != LzssLevel::kExact) {
+    return qz::PackOnThreads(window_, source.c_str(), destination.c_str(),
+                             threads_ == kQzOneThread ? 1 : threads_, level_);
   }
   return PackFile(window_, source.c_str(), destination.c_str(), input_->data(), output_->data());
 }
@@ -266,14 +267,16 @@ int32_t OperationTest::Pack(const std::string& source, const std::string& destin
 int32_t OperationTest::Unpack(const std::string& container, const std::string& destination) {
   qorwin::testing::ClearUserEvents();
   openFilesBefore_ = qorwin::testing::OpenFileHandles();
-  if (threads_ > 1) {
-    return qz::UnpackOnThreads(window_, container.c_str(), destination.c_str(), threads_);
+  if (threads_ != 1) {
+    return qz::UnpackOnThreads(window_, container.c_str(), destination.c_str(),
+                               threads_ == kQzOneThread ? 1 : threads_);
   }
   return UnpackFile(window_, container.c_str(), destination.c_str(), input_->data(),
                     output_->data(), PumpMessages);
 }
 
 std::string WayName(int threads) {
+  if (threads == kQzOneThread) return "QzOneThread";
   return threads == 1 ? "Program" : "Threads" + std::to_string(threads);
 }
 

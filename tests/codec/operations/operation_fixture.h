@@ -67,7 +67,8 @@ class OperationTest : public ::testing::Test {
   Stamp GetStamp(const std::string& hostPath) const;
 
   // The operations with this test's window and work areas: the program's own PackFile and
-  // UnpackFile while `threads_` is 1, else qz's, with pieces coded on that many threads.
+  // UnpackFile while `threads_` is 1, else qz's, with pieces coded on that many threads (on
+  // one, the calling thread, for kQzOneThread).
   int32_t Pack(const std::string& source, const std::string& destination);
   int32_t Unpack(const std::string& container, const std::string& destination);
   int threads_ = 1;
@@ -100,9 +101,11 @@ class OperationTest : public ::testing::Test {
   int openFilesBefore_ = 0;  // files the test itself held open when the operation started
 };
 
-// The ways a table of cases runs the operations: the program's own (1 thread), and qz's with
-// pieces coded on three threads; and the name of each way in a case's name.
-inline constexpr int kOperationWays[] = {1, 3};
+// The ways a table of cases runs the operations: the program's own (1 thread), qz's on one
+// thread (what qz -j 1 restores with), and qz's with pieces coded on three threads; and the
+// name of each way in a case's name.
+inline constexpr int kQzOneThread = 0;
+inline constexpr int kOperationWays[] = {1, kQzOneThread, 3};
 std::string WayName(int threads);
 
 // The name of a case of a table run each way: the case's name, then the way's.
