@@ -86,6 +86,12 @@ class LzssWorkspace {
 int32_t LzssEncode(LzssWorkspace& workspace, const uint8_t* input, uint8_t* output,
                    int32_t inputLength);
 
+// Where a piece to be coded in `workspace` may be read beforehand: kLzssAreaSize bytes, which
+// an encode whose `input` is this area codes where they lie, without first copying them, and
+// leaves as they are (an encode of other input in the workspace writes over them). Null for
+// the exact level, whose coder reads its input where it is anyway.
+uint8_t* LzssInputArea(LzssWorkspace& workspace);
+
 // LzssEncode in the program's own workspace: one encode at a time in the whole program.
 int32_t LzssEncode(const uint8_t* input, uint8_t* output, int32_t inputLength);
 

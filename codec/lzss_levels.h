@@ -75,10 +75,13 @@ struct LevelStorage {
   uint32_t fastEpoch = 0;
 };
 
-// Lays the piece out in the window behind its 18 zeros, with zeros after it.
+// Lays the piece out in the window behind its 18 zeros, with zeros after it; a piece read into
+// the window already (LzssInputArea) stays where it is.
 inline void LayOutWindow(LevelStorage& storage, const uint8_t* input, int32_t inputLength) {
   std::memset(storage.window, 0, kZeroLead);
-  std::memcpy(storage.window + kZeroLead, input, static_cast<size_t>(inputLength));
+  if (input != storage.window + kZeroLead) {
+    std::memcpy(storage.window + kZeroLead, input, static_cast<size_t>(inputLength));
+  }
   std::memset(storage.window + kZeroLead + inputLength, 0, kWindowTail);
 }
 

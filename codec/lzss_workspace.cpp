@@ -17,6 +17,11 @@ LzssWorkspace::LzssWorkspace(LzssLevel level) : level_(level) {
 
 LzssWorkspace::~LzssWorkspace() = default;
 
+uint8_t* LzssInputArea(LzssWorkspace& workspace) {
+  if (workspace.level() == LzssLevel::kExact) return nullptr;
+  return lzss_detail::LevelStorageOf(workspace).window + lzss_detail::kZeroLead;
+}
+
 namespace lzss_detail {
 
 Storage& StorageOf(LzssWorkspace& workspace) { return *workspace.storage_; }

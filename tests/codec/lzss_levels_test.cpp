@@ -156,6 +156,33 @@ TEST_P(LevelStreams, DecodeStrictlyToThePieceWithinItsLength) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelStreams, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return LevelName(info.param); });
 
+// A piece read into a workspace's input area is coded where it lies into the stream it gives
+// elsewhere, and is still there afterwards (for the chunk that stores it and the check value).
+TEST_P(LevelStreams, CodeAPieceInTheirInputAreaAsAnywhereElse) {
+  LzssWorkspace workspace(GetParam());
+  uint8_t* area = LzssInputArea(workspace);
+  ASSERT_NE(area, nullptr);
+  for (const SampleKind kind : {SampleKind::kText, SampleKind::kNoise, SampleKind::kZeros}) {
+    for (const size_t size : {size_t{1}, size_t{4097}, size_t{kLzssAreaSize}}) {
+      SCOPED_TRACE(std::string(SampleKindName(kind)) + ", " + std::to_string(size) + " bytes");
+      const std::vector<uint8_t> piece = MakeSample(kind, size, 5);
+      const std::vector<uint8_t> expected = BoundedStream(workspace, piece);
+      std::copy(piece.begin(), piece.end(), area);
+      std::vector<uint8_t> stream(size);
+      const int32_t length =
+          LzssEncode(workspace, area, stream.data(), static_cast<int32_t>(size));
+      stream.resize(static_cast<size_t>(length));
+      EXPECT_TRUE(stream == expected);
+      EXPECT_TRUE(std::equal(piece.begin(), piece.end(), area));
+    }
+  }
+}
+
+TEST(ExactLevel, HasNoInputArea) {
+  LzssWorkspace exact;
+  EXPECT_EQ(LzssInputArea(exact), nullptr);
+}
+
 // The fastest level keeps the table of earlier pieces and starts it afresh only every 32767
 // pieces: a piece coded after any number of others, across that turn too, gives the stream of a
 // new workspace. The piece is noise that repeats 600 bytes from 4000 back, where a new

@@ -35,20 +35,22 @@ struct Piece {
   uint64_t ticket = 0;
 };
 
-// One thread, one piece at a time: read, pack, write. Each piece is coded straight into the
-// chunks gathered for the container's next write.
+// One thread, one piece at a time: read, pack, write. Each piece is read where the encoder
+// works on it and coded straight into the chunks gathered for the container's next write.
 int32_t PackInTurn(qorwin::HWND window, const char* source, const char* destination,
                    tarvolk::LzssLevel level, tarvolk::SafeDestination& container,
                    tarvolk::PackFiles& files, tarvolk::ContainerStart& start) {
   tarvolk::LzssWorkspace workspace(level);
-  WorkArea input;
+  WorkArea area;  // for the exact coder, which has no input area of its own
+  uint8_t* input = tarvolk::LzssInputArea(workspace);
+  if (input == nullptr) input = area.data();
   tarvolk::GatheredChunks chunks;
   tarvolk::ContainerTotals totals;
   int32_t unread = start.header.sourceSize;
   uint32_t checkValue = tarvolk::kEmptyCheckValue;
   const char* failedName = nullptr;
   for (;;) {
-    const int32_t length = tarvolk::ReadSourcePiece(files, &unread, input.data());
+    const int32_t length = tarvolk::ReadSourcePiece(files, &unread, input);
     if (length == 0) break;
     if (length < 0) {
       // The chunks before the piece are written first, as the program writes each in its turn.
@@ -57,14 +59,13 @@ int32_t PackInTurn(qorwin::HWND window, const char* source, const char* destinat
       }
       return tarvolk::FailPacking(window, files, tarvolk::kMessageReadFailed, source);
     }
-    checkValue =
-        tarvolk::ExtendCheckValue(checkValue, input.data(), static_cast<size_t>(length));
+    checkValue = tarvolk::ExtendCheckValue(checkValue, input, static_cast<size_t>(length));
     if (!chunks.MakeRoom(destination, files, &failedName)) {
       return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
     }
     const int32_t packedLength =
-        tarvolk::LzssEncode(workspace, input.data(), chunks.PayloadArea(), length);
-    chunks.Add(input.data(), length, chunks.PayloadArea(), packedLength, totals);
+        tarvolk::LzssEncode(workspace, input, chunks.PayloadArea(), length);
+    chunks.Add(input, length, chunks.PayloadArea(), packedLength, totals);
   }
   if (!chunks.Write(destination, files, &failedName)) {
     return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
