@@ -42,13 +42,15 @@ class SplitStream {
   // literals and then a reference to window index `from` of `length` bytes.
   inline void LiteralsAndReference(const uint8_t* bytes, int32_t count, int32_t from,
                                    int32_t length) {
-    // Sixteen bytes at a time, those after the run written over by what follows.
-    std::memcpy(itemsEnd_, bytes, 16);
-    for (int32_t done = 16; done < count; done += 16) {
-      std::memcpy(itemsEnd_ + done, bytes + done, 16);
+    if (count <= 16) {
+      // Sixteen bytes, those after the run written over by what follows.
+      std::memcpy(itemsEnd_, bytes, 16);
+      itemsEnd_ += count;
+      pending_ |= ((uint64_t{1} << count) - 1) << bits_;
+      bits_ += count;
+    } else {
+      LongLiterals(bytes, count);
     }
-    itemsEnd_ += count;
-    SetLiteralBits(count);
     PutReference(from, length);
   }
 
@@ -96,6 +98,16 @@ class SplitStream {
   }
 
  private:
+  // A run of more than 16 literals, with 16 bytes readable after it: out of the way of the
+  // short runs.
+  __attribute__((noinline)) void LongLiterals(const uint8_t* bytes, int32_t count) {
+    for (int32_t done = 0; done < count; done += 16) {
+      std::memcpy(itemsEnd_ + done, bytes + done, 16);
+    }
+    itemsEnd_ += count;
+    SetLiteralBits(count);
+  }
+
   // The flag bits of `count` literals: 1 each.
   inline void SetLiteralBits(int32_t count) {
     while (count >= 32) {
