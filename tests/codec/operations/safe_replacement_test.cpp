@@ -189,14 +189,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
 class LevelWriteFaults : public WriteFaults {};
 
 TEST_P(LevelWriteFaults, LeaveTheOlderDestinationAsItWas) {
-  const WriteFaultCase& c = std::get<0>(GetParam());
-  if (c.operation != Operation::kPack) GTEST_SKIP() << "a restore has no level";
   level_ = kFastestLevel;
   RunCase();
 }
 
+std::vector<WriteFaultCase> PackWriteFaultCases() {
+  std::vector<WriteFaultCase> cases;
+  for (const WriteFaultCase& c : kWriteFaultCases) {
+    if (c.operation == Operation::kPack) cases.push_back(c);
+  }
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LevelWriteFaults,
-                         ::testing::Combine(::testing::ValuesIn(kWriteFaultCases),
+                         ::testing::Combine(::testing::ValuesIn(PackWriteFaultCases()),
                                             ::testing::ValuesIn(kOperationWays)),
                          CaseAndWayName<WriteFaultCase>);
 
