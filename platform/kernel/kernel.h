@@ -383,9 +383,9 @@ struct Transfer {
   LONG fileSize = 0;
 };
 
-// From now on `watcher` is told of every _lread, _lwrite and _hwrite that moved at least one byte, after
-// it, with the file pointer before it and the bytes moved; an empty function ends that. Costs
-// nothing while no watcher is set.
+// From now on `watcher` is told of every _lread, _lwrite and _hwrite that moved at least one
+// byte, after it, with the file pointer before it and the bytes moved; an empty function ends
+// that. Costs nothing while no watcher is set.
 void WatchTransfers(std::function<void(const Transfer&)> watcher);
 
 // ---------------------------------------------------------------------------------------------
@@ -431,8 +431,8 @@ std::optional<std::chrono::nanoseconds> SetChangeTimeMargin(
 // The number of names remembered in another spelling than the one asked for.
 int RememberedNameMatches();
 
-// From now on every _lread, _lwrite or _hwrite for which `fails` gives true fails as if the device
-// reported an I/O error (nothing is transferred). An empty function ends the faults.
+// From now on every _lread, _lwrite or _hwrite for which `fails` gives true fails as if the
+// device reported an I/O error (nothing is transferred). An empty function ends the faults.
 void FailTransfersWhere(std::function<bool(const Transfer&)> fails);
 
 }  // namespace testing
