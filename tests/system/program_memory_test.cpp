@@ -46,6 +46,7 @@ class LargestDefaultView : public testing::TestWithParam<ViewCase> {
  protected:
   void SetUp() override {
     if (GetParam().x11) {
+      if (!TARVOLK_X11_BUILT_IN) GTEST_SKIP() << "the program is built without the x11 driver";
       if (qorwin_test::XvfbServer::Binary().empty()) GTEST_SKIP() << "Xvfb is not installed";
       std::string error;
       ASSERT_TRUE(server_.Start("800x600x24", &error)) << error;
