@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 
 #include "tests/platform/display/x11/xvfb_server.h"
 #include "tests/system/channel_peers.h"
+#include "tests/system/process_usage.h"
 #include "tests/system/program_processes.h"
 
 namespace tarvolk::system_test {
@@ -54,25 +54,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return true;
-}
-
-long ResidentKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-int OpenDescriptors(pid_t pid) {
-  std::error_code error;
-  int count = 0;
-  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-       !error && it != fs::directory_iterator(); it.increment(error)) {
-    ++count;
-  }
-  return count;
 }
 
 // Whether `window` says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG), as every message box and
