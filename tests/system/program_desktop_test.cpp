@@ -24,6 +24,7 @@
 
 #include "tests/platform/display/x11/window_manager.h"
 #include "tests/platform/display/x11/xvfb_server.h"
+#include "tests/support/program_on_path.h"
 #include "tests/system/program_processes.h"
 
 namespace tarvolk::system_test {
@@ -44,7 +45,7 @@ bool WaitUntil(const std::function<bool()>& done, int rounds = 800) {
 // A tool of the distribution's, run to its end.
 ToolResult RunTool(const std::string& name, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment) {
-  return Run(qorwin_test::WindowManager::OnPath(name.c_str()), arguments, environment, 30000);
+  return Run(test_support::ProgramOnPath(name), arguments, environment, 30000);
 }
 
 struct Rect {
@@ -322,7 +323,7 @@ class UnderAWindowManager : public testing::TestWithParam<const char*> {
       GTEST_SKIP() << GetParam() << " is not installed";
     }
   }
-  bool HaveTool(const char* name) const { return !qorwin_test::WindowManager::OnPath(name).empty(); }
+  bool HaveTool(const char* name) const { return !test_support::ProgramOnPath(name).empty(); }
   ProgramOnTheDesktop desktop_;
 };
 
@@ -471,7 +472,7 @@ class OnTheServer : public testing::Test {
 };
 
 TEST_F(OnTheServer, XpropReadsTheClassIconAndTypeOfTheIconAndOfABox) {
-  if (qorwin_test::WindowManager::OnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
+  if (test_support::ProgramOnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
   std::string error;
   ASSERT_TRUE(desktop_.Start("800x600x24", "", &error)) << error;
   ProgramWindows windows(desktop_.Peer());
