@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/display/x11/x11_peer.h"
 #include "tests/platform/display/x11/xvfb_server.h"
 #include "tests/system/channel_peers.h"
 #include "tests/system/process_usage.h"
@@ -83,13 +84,9 @@ int CountDialogs(Display* display, ::Window window) {
   if (XGetWindowAttributes(display, window, &attributes) == 0) return 0;
   int count = 0;
   if (attributes.map_state == IsViewable && IsDialogWindow(display, window)) ++count;
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned childCount = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &childCount) == 0) return count;
-  for (unsigned i = 0; i < childCount; ++i) count += CountDialogs(display, children[i]);
-  if (children != nullptr) XFree(children);
+  for (const ::Window child : qorwin_test::Children(display, window)) {
+    count += CountDialogs(display, child);
+  }
   return count;
 }
 
