@@ -30,10 +30,10 @@ class DesktopProgram {
   bool Start(const std::string& display, const std::string& binary,
              const std::vector<std::string>& arguments, std::string* error) {
     Stop();
-    const std::string name = std::filesystem::path(binary).filename().string();
-    std::string pattern = "/tmp/qorwin-" + name + "-XXXXXX";
+    name_ = std::filesystem::path(binary).filename().string();
+    std::string pattern = "/tmp/qorwin-" + name_ + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
-      *error = "no home for " + name;
+      *error = "no home for " + name_;
       return false;
     }
     home_ = pattern;
@@ -49,21 +49,21 @@ class DesktopProgram {
     return true;
   }
 
-  enum class Readiness {
-    kReady,     // `ready` came to hold
-    kEnded,     // the program ended first
-    kNotReady,  // neither, for as long as the test waits
-  };
-
-  // Waits, looking again every 25 ms, until `ready` holds or the program has ended. The rounds
-  // (20 s in all) are a guard against a program that never comes up, not a measure of anything.
-  Readiness WaitUntil(const std::function<bool()>& ready) {
+  // Waits, looking again every 25 ms, until `ready` holds. False, with the reason in `error`
+  // ("openbox ended at once", or "openbox did not " and `what`), when the program ends first or
+  // `ready` does not come to hold in 20 s (the rounds are a guard against a program that never
+  // comes up, not a measure of anything).
+  bool WaitUntil(const std::function<bool()>& ready, const std::string& what, std::string* error) {
     for (int round = 0; round < 800; ++round) {
-      if (ready()) return Readiness::kReady;
-      if (child_.Ended()) return Readiness::kEnded;
+      if (ready()) return true;
+      if (child_.Ended()) {
+        *error = name_ + " ended at once";
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    return Readiness::kNotReady;
+    *error = name_ + " did not " + what;
+    return false;
   }
 
   // Ends the program (SIGTERM, then the wait for it) and removes its home.
@@ -78,6 +78,7 @@ class DesktopProgram {
 
  private:
   test_support::ChildProgram child_;
+  std::string name_;  // of the program's file ("openbox")
   std::filesystem::path home_;
 };
 

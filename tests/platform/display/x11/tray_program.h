@@ -37,17 +37,8 @@ class TrayProgram {
     }
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(peer));
     const Atom selection = XInternAtom(peer, name.c_str(), False);
-    switch (program_.WaitUntil([&] { return XGetSelectionOwner(peer, selection) != 0; })) {
-      case DesktopProgram::Readiness::kReady:
-        return true;
-      case DesktopProgram::Readiness::kEnded:
-        *error = "trayer ended at once";
-        return false;
-      case DesktopProgram::Readiness::kNotReady:
-        break;
-    }
-    *error = "trayer did not take the tray";
-    return false;
+    return program_.WaitUntil([&] { return XGetSelectionOwner(peer, selection) != 0; },
+                              "take the tray", error);
   }
 
   void Stop() { program_.Stop(); }

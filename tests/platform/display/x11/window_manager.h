@@ -57,29 +57,21 @@ class WindowManager {
     const ::Window root = DefaultRootWindow(peer);
     const ::Window probe = XCreateSimpleWindow(peer, root, 0, 0, 8, 8, 0, 0, 0);
     XMapWindow(peer, probe);
-    const DesktopProgram::Readiness readiness = program_.WaitUntil([&] {
-      XSync(peer, False);
-      ::Window rootSeen = 0;
-      ::Window parent = 0;
-      ::Window* children = nullptr;
-      unsigned count = 0;
-      if (XQueryTree(peer, probe, &rootSeen, &parent, &children, &count) == 0) return false;
-      if (children != nullptr) XFree(children);
-      return parent != root;
-    });
+    const bool ready = program_.WaitUntil(
+        [&] {
+          XSync(peer, False);
+          ::Window rootSeen = 0;
+          ::Window parent = 0;
+          ::Window* children = nullptr;
+          unsigned count = 0;
+          if (XQueryTree(peer, probe, &rootSeen, &parent, &children, &count) == 0) return false;
+          if (children != nullptr) XFree(children);
+          return parent != root;
+        },
+        "take the screen", error);
     XDestroyWindow(peer, probe);
     XSync(peer, False);
-    switch (readiness) {
-      case DesktopProgram::Readiness::kReady:
-        return true;
-      case DesktopProgram::Readiness::kEnded:
-        *error = binary_ + " ended at once";
-        return false;
-      case DesktopProgram::Readiness::kNotReady:
-        break;
-    }
-    *error = binary_ + " did not take the screen";
-    return false;
+    return ready;
   }
 
   // The window manager's name ("openbox").
