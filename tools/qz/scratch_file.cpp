@@ -1,0 +1,55 @@
+#include "tools/qz/scratch_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "tools/qz/ending_signals.h"
+#include "tools/qz/report.h"
+
+namespace qz {
+
+namespace {
+
+// A file made with a name inside a scratch directory, which an ending removes with what is in
+// it, and unlinked at once: for a file system that makes no file without a name.
+int OpenUnlinkedIn(const std::string& directory) {
+  std::string pattern = directory + "/.qz-XXXXXX";
+  if (!MakeScratchDirectory(&pattern)) return -1;
+  const std::string name = pattern + "/scratch";
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int error = errno;
+  RemoveScratchDirectory(pattern);
+  errno = error;
+  return fd;
+}
+
+}  // namespace
+
+int OpenScratchFile(std::string* where) {
+  const char* temporary = std::getenv("TMPDIR");
+  const std::vector<std::string> places = {
+      temporary != nullptr && *temporary != '\0' ? temporary : "/tmp", "."};
+  int firstError = 0;
+  for (const std::string& place : places) {
+    int fd = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    // EOPNOTSUPP, EISDIR (an older kernel) or EINVAL: this file system makes no nameless file.
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+      fd = OpenUnlinkedIn(place);
+    }
+    if (fd >= 0) {
+      *where = place;
+      return fd;
+    }
+    if (firstError == 0) firstError = errno;
+  }
+  Fail("no scratch file can be made in " + places[0] + " (" + std::strerror(firstError) +
+       ") nor in the working directory: set TMPDIR to a directory that may be written");
+  return -1;
+}
+
+}  // namespace qz
