@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
@@ -32,24 +31,20 @@ int OpenUnlinkedIn(const std::string& directory) {
 
 int OpenScratchFile(std::string* where) {
   const char* temporary = std::getenv("TMPDIR");
-  const std::vector<std::string> places = {
-      temporary != nullptr && *temporary != '\0' ? temporary : "/tmp", "."};
-  int firstError = 0;
-  for (const std::string& place : places) {
-    int fd = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-    // EOPNOTSUPP, EISDIR (an older kernel) or EINVAL: this file system makes no nameless file.
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-      fd = OpenUnlinkedIn(place);
-    }
-    if (fd >= 0) {
-      *where = place;
-      return fd;
-    }
-    if (firstError == 0) firstError = errno;
+  const std::string place = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+  int fd = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  // EOPNOTSUPP, EISDIR (an older kernel) or EINVAL: this file system makes no nameless file.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    fd = OpenUnlinkedIn(place);
   }
-  Fail("no scratch file can be made in " + places[0] + " (" + std::strerror(firstError) +
-       ") nor in the working directory: set TMPDIR to a directory that may be written");
-  return -1;
+  if (fd < 0) {
+    Fail("no scratch file can be made in " + place + " (" + std::strerror(errno) +
+         ") \u2014 set TMPDIR to a directory that may be written, or write to a file (-o FILE, "
+         "or > FILE)");
+    return -1;
+  }
+  *where = place;
+  return fd;
 }
 
 }  // namespace qz

@@ -7,11 +7,11 @@
 
 namespace qz {
 
-// Opens a new, empty file for reading and writing in $TMPDIR (or /tmp), else in the working
-// directory, the first that works: made without a name (O_TMPFILE) where the file system can,
-// else made in a scratch directory of qz's own (tools/qz/ending_signals.h) and unlinked at
-// once, the directory then removed. Gives its descriptor, with the directory it lies in in
-// `*where`; -1 after a line that says that neither directory takes one, and why.
+// Opens a new, empty file for reading and writing in $TMPDIR (or /tmp): made without a name
+// (O_TMPFILE) where the file system can, else made in a scratch directory of qz's own
+// (tools/qz/ending_signals.h) and unlinked at once, the directory then removed. Gives its
+// descriptor, with the directory it lies in in `*where`; -1 after a line that says that none
+// can be made there, and why.
 int OpenScratchFile(std::string* where);
 
 }  // namespace qz

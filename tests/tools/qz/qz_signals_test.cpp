@@ -38,37 +38,7 @@ constexpr size_t kPackSize = 64u << 20;
 constexpr size_t kUnpackSize = 160u << 20;
 constexpr int kRunsPerCase = 3;
 
-// A container of stored chunks of noise, made here without the encoder (stored chunks are what
-// the encoder gives for noise), recording the date 2001-09-09 12:00:00.
-std::string StoredContainer(size_t size) {
-  const std::string noise = qz_test::Noise(size, 5);
-  tarvolk::ContainerHeader header = tarvolk::NewContainerHeader();
-  std::string chunks;
-  uint32_t checkValue = tarvolk::kEmptyCheckValue;
-  for (size_t at = 0; at < size; at += 65520) {
-    const size_t length = std::min<size_t>(65520, size - at);
-    tarvolk::ChunkHeader chunk{};
-    chunk.method = tarvolk::kMethodStored;
-    chunk.payloadLength = static_cast<int32_t>(length);
-    chunk.pieceLength = static_cast<int32_t>(length);
-    uint8_t bytes[tarvolk::kChunkHeaderSize];
-    tarvolk::WriteChunkHeader(chunk, bytes);
-    chunks.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    chunks.append(noise, at, length);
-    checkValue = tarvolk::ExtendCheckValue(
-        checkValue, reinterpret_cast<const uint8_t*>(noise.data()) + at, length);
-    header.payloadTotal += static_cast<int32_t>(length);
-  }
-  header.sourceSize = static_cast<int32_t>(size);
-  header.containerSize = static_cast<int32_t>(tarvolk::kContainerHeaderSize + chunks.size());
-  header.sourceDate = 20010909;
-  header.sourceTime = 120000;
-  tarvolk::SetSourceName(header, "NOISE.BIN");
-  tarvolk::SetCheckMark(header, checkValue);
-  uint8_t bytes[tarvolk::kContainerHeaderSize];
-  tarvolk::WriteContainerHeader(header, bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes) + chunks;
-}
+using qz_test::StoredContainer;
 
 // What the shell shows for a child's end: its exit status, or 128 + the signal that ended it.
 int ShellStatus(int waitStatus) {
