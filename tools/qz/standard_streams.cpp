@@ -144,6 +144,17 @@ bool StandardInputIsStandardOutput() {
   return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
+void WidenStandardPipes() {
+  constexpr int kPipeSize = 1 << 20;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) continue;
+    // Above /proc/sys/fs/pipe-max-size a user may not go: the pipe then stays as it was.
+    const int size = ::fcntl(fd, F_GETPIPE_SZ);
+    if (size >= 0 && size < kPipeSize) ::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+  }
+}
+
 bool OutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace qz

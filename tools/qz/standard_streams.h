@@ -50,6 +50,11 @@ bool StandardInputIs(const std::string& path);
 // Whether standard input and standard output are one regular file.
 bool StandardInputIsStandardOutput();
 
+// Widens standard input and standard output, where they are pipes, to hold 1 MiB (or as much
+// as the system lets this user give a pipe), so that pieces of 64 KiB pass through them with
+// fewer waits on the programs on the other side. Harmless for anything else.
+void WidenStandardPipes();
+
 // Whether standard output is a terminal.
 bool OutputIsTerminal();
 

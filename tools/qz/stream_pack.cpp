@@ -272,6 +272,7 @@ int PackIntoFile(const Options& options, const std::string& target, StreamStart&
 
 int PackStandardInput(const Options& options, const std::string& destination) {
   SetUpProgram();
+  WidenStandardPipes();
   StreamStart start = StartOfStream(options, destination);
   if (destination.empty()) return PackToStandardOutput(options, start);
   return PackIntoFile(options, destination, start);

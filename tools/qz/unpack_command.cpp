@@ -118,6 +118,7 @@ int UnpackToStandardOutput(const Options& options, const std::string& container)
   if (!input.Open(container)) return kExitFailure;
   const std::string shown = container == "-" ? kStandardInputShown : container;
   SetUpProgram();
+  WidenStandardPipes();
   ForgetShownNames();
   ChunkReader reader(input.fd(), input.size());
   // Between two pipes (tar's decompressor, a pipeline) qz draws no progress line: the program
@@ -215,6 +216,7 @@ int RestoreStream(const Options& options, InputFile& input, const std::string& t
 int UnpackFromStandardInput(const Options& options, const std::string& target) {
   InputFile input;
   if (!input.Open("-")) return kExitFailure;
+  WidenStandardPipes();
   CommandPaths paths;
   std::string targetDos;
   if (!paths.ToDosPath(target, &targetDos)) return kExitFailure;

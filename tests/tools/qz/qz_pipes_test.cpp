@@ -178,6 +178,18 @@ TEST_P(QzStreamContainer, IsTheOneAFileOfItsNameAndDateGives) {
   EXPECT_TRUE(WithoutDate(container) == WithoutDate(stream.out));
   EXPECT_EQ(Modified("notes.txt.qz"), RecordedMoment(HeaderOf(container)));
   EXPECT_EQ(Qz({"-t", "notes.txt.qz"}).status, 0);
+
+  // Restored from a pipe on as many threads, into a file and to standard output.
+  std::vector<std::string> restore = {"-d"};
+  restore.insert(restore.end(), GetParam().options.begin(), GetParam().options.end());
+  const QzRun toOutput = Qz(restore, Input(container));
+  EXPECT_EQ(toOutput.status, 0) << toOutput.err;
+  EXPECT_TRUE(toOutput.out == bytes);
+  restore.insert(restore.end(), {"-o", "back"});
+  const QzRun intoFile = Qz(restore, Input(container));
+  EXPECT_EQ(intoFile.status, 0) << intoFile.err;
+  EXPECT_TRUE(Read("back") == bytes);
+  EXPECT_EQ(Modified("back"), RecordedMoment(HeaderOf(container)));
 }
 
 const PackWay kPackWays[] = {
