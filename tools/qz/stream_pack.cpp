@@ -175,6 +175,56 @@ bool MayPackInto(const Options& options, const std::string& target, const std::s
   return true;
 }
 
+// Makes the temporary file of the container for `destination` (a DOS path) in `container`,
+// opens it into `files` and writes the first header of `start`: the header is written twice,
+// as into every container, first with its totals at 0, so that a temporary file a crash left is
+// refused by every reader. False after the message (66, or 78), with no file open.
+bool BeginContainerFile(const char* destination, const StreamStart& start,
+                        tarvolk::SafeDestination& container, tarvolk::PackFiles& files) {
+  // A stream has no access of its own to give the container.
+  if (container.Begin(destination, nullptr)) {
+    files.container = tarvolk::OpenInFreeSlot(container.TemporaryName(), qorwin::OF_WRITE);
+    if (files.container != tarvolk::kNoSlot && tarvolk::SlotFileSize(files.container) != 0) {
+      files.Close();
+    }
+  }
+  if (files.container == tarvolk::kNoSlot) {
+    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageCreateFailed, destination);
+    return false;
+  }
+  uint8_t headerBytes[tarvolk::kContainerHeaderSize];
+  tarvolk::WriteContainerHeader(start.header, headerBytes);
+  if (tarvolk::WriteSlot(files.container, headerBytes, sizeof(headerBytes)) !=
+      sizeof(headerBytes)) {
+    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageWriteFailed, destination);
+    return false;
+  }
+  return true;
+}
+
+// After the last chunk: the header again, in place, with its totals and check value (reopening
+// fails: 65; a short write: 79), as the compress finishes a container; then the container takes
+// the date it records, and the destination's place (54). False after the message.
+bool FinishContainerFile(const char* destination, const StreamStart& start,
+                         tarvolk::SafeDestination& container, tarvolk::PackFiles& files) {
+  uint8_t headerBytes[tarvolk::kContainerHeaderSize];
+  tarvolk::WriteContainerHeader(start.header, headerBytes);
+  files.Close();
+  files.container = tarvolk::OpenInFreeSlot(container.TemporaryName(), qorwin::OF_READWRITE);
+  if (files.container == tarvolk::kNoSlot) {
+    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageOpenFailed, destination);
+    return false;
+  }
+  if (tarvolk::WriteSlot(files.container, headerBytes, sizeof(headerBytes)) !=
+      sizeof(headerBytes)) {
+    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageCannotWrite, destination);
+    return false;
+  }
+  files.Close();
+  return tarvolk::FinishDestination(nullptr, container, destination, start.dosDate,
+                                    start.dosTime);
+}
+
 int PackIntoFile(const Options& options, const std::string& target, StreamStart& start) {
   CommandPaths paths;
   std::string targetDos;
@@ -186,29 +236,11 @@ int PackIntoFile(const Options& options, const std::string& target, StreamStart&
 
   // The container is written under a temporary name beside the destination, which it replaces
   // only once it is complete: every failure leaves the destination as it was, and the
-  // temporary file goes when `container` does. A stream has no access of its own to give it.
+  // temporary file goes when `container` does.
   const char* destination = targetDos.c_str();
   tarvolk::SafeDestination container;
   tarvolk::PackFiles files;
-  if (container.Begin(destination, nullptr)) {
-    files.container = tarvolk::OpenInFreeSlot(container.TemporaryName(), qorwin::OF_WRITE);
-    if (files.container != tarvolk::kNoSlot && tarvolk::SlotFileSize(files.container) != 0) {
-      files.Close();
-    }
-  }
-  if (files.container == tarvolk::kNoSlot) {
-    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageCreateFailed, destination);
-    return kExitFailure;
-  }
-  // The header is written twice, as into every container: first with its totals at 0, so that
-  // a temporary file a crash left is refused by every reader, and again after the last chunk.
-  uint8_t headerBytes[tarvolk::kContainerHeaderSize];
-  tarvolk::WriteContainerHeader(start.header, headerBytes);
-  if (tarvolk::WriteSlot(files.container, headerBytes, sizeof(headerBytes)) !=
-      sizeof(headerBytes)) {
-    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageWriteFailed, destination);
-    return kExitFailure;
-  }
+  if (!BeginContainerFile(destination, start, container, files)) return kExitFailure;
 
   StreamPieces pieces(STDIN_FILENO, tarvolk::kLargestSource);
   tarvolk::ContainerTotals totals;
@@ -242,27 +274,8 @@ int PackIntoFile(const Options& options, const std::string& target, StreamStart&
       tarvolk::FailPacking(nullptr, files, tarvolk::kMessageWriteFailed, failedName);
       return kExitFailure;
   }
-
-  // The header again, in place, with the totals and the check value, as the compress finishes
-  // a container; then the container takes the date it records, and the destination's place.
   CompleteHeader(start.header, pieces, totals, packed.checkValue);
-  tarvolk::WriteContainerHeader(start.header, headerBytes);
-  files.Close();
-  files.container = tarvolk::OpenInFreeSlot(container.TemporaryName(), qorwin::OF_READWRITE);
-  if (files.container == tarvolk::kNoSlot) {
-    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageOpenFailed, destination);
-    return kExitFailure;
-  }
-  if (tarvolk::WriteSlot(files.container, headerBytes, sizeof(headerBytes)) !=
-      sizeof(headerBytes)) {
-    tarvolk::FailPacking(nullptr, files, tarvolk::kMessageCannotWrite, destination);
-    return kExitFailure;
-  }
-  files.Close();
-  if (!tarvolk::FinishDestination(nullptr, container, destination, start.dosDate,
-                                  start.dosTime)) {
-    return kExitFailure;
-  }
+  if (!FinishContainerFile(destination, start, container, files)) return kExitFailure;
   Say(std::string("packed ") + kStreamShown + " into " + target + " (" +
       std::to_string(totals.containerSize) + " bytes)");
   return kExitSuccess;
