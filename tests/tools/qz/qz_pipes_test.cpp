@@ -261,7 +261,8 @@ TEST_F(QzTest, AStreamPackToAFileNeedsNoScratchFileAndOneToAPipeDoes) {
 }
 
 // A file opened for appending ('>>') takes every write at its end, so the container goes
-// through the scratch file and lands whole after what was there.
+// through the scratch file and lands whole after what was there; one that a command before
+// qz wrote into takes it in place after that command's bytes.
 TEST_F(QzTest, AStreamPackAppendedToAFileFollowsWhatWasThere) {
   const std::string bytes = Text(200000);
   Write("log", "before\n");
@@ -274,7 +275,15 @@ TEST_F(QzTest, AStreamPackAppendedToAFileFollowsWhatWasThere) {
   ASSERT_EQ(log.rfind("before\nQZ", 0), 0u);
   const QzRun restored = Qz({"-d"}, Input(log.substr(7)));
   EXPECT_TRUE(restored.out == bytes) << restored.err;
-  EXPECT_EQ(Names(), std::vector<std::string>{"log"});
+
+  // A file shared with a command before it: the container, in place, from where it stands.
+  Write("in", bytes);
+  const QzRun shared = Shell("{ printf 'before\\n'; \"$QZ\"; } < in > shared");
+  EXPECT_EQ(shared.status, 0) << shared.err;
+  const std::string both = Read("shared");
+  ASSERT_EQ(both.rfind("before\nQZ", 0), 0u);
+  EXPECT_TRUE(WithoutDate(both.substr(7)) == WithoutDate(log.substr(7)));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in", "log", "shared"}));
 }
 
 // A destination named with -o follows the rules of every pack: kept unless -f or -u, and never
