@@ -294,6 +294,8 @@ const StreamSignalCase kStreamSignalCases[] = {
     {"RestoreIntoAFileTerminated", Work::kUnpack, StreamOutput::kFile, SIGTERM},
     {"RestoreIntoAFileHungUp", Work::kUnpack, StreamOutput::kFile, SIGHUP},
     {"RestoreToAPipeInterrupted", Work::kUnpack, StreamOutput::kPipe, SIGINT},
+    {"PackToAPipeBrokenPipeSignal", Work::kPack, StreamOutput::kPipe, SIGPIPE},
+    {"RestoreIntoAFileBrokenPipeSignal", Work::kUnpack, StreamOutput::kFile, SIGPIPE},
 };
 
 // Writes `bytes` into `fd` until they are all in or the reader has gone, then closes it.
