@@ -42,6 +42,9 @@ complete -p qorsend | grep -q -- '-F _qorsend' \
 
 expect "qz --fo" "--force" "$(complete_words _qz qz --fo)"
 expect "qz --up" "--update" "$(complete_words _qz qz --up)"
+expect "qz --na" "--name" "$(complete_words _qz qz --na)"
+# The value of --name is no operand: the command stays unpack.
+expect "qz -d --name x notes" $'notes.d\nnotes.txt.qz' "$(complete_words _qz qz -d --name x notes)"
 expect "qz -j" $'0\n1\n2\n4\n8' "$(complete_words _qz qz -j '')"
 expect "qz notes" $'notes.d\nnotes.txt\nnotes.txt.qz' "$(complete_words _qz qz notes)"
 expect "qz -d notes" $'notes.d\nnotes.txt.qz' "$(complete_words _qz qz -d notes)"
