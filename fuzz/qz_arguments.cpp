@@ -1,7 +1,7 @@
 // qz's command line over arbitrary arguments (the input cut at each zero byte): the reading
 // ends, and a line it runs fits the rules it promises: a command, -o with one file and no -r,
-// never -f with -u, -c and -o apart, "-" at most once and never for pack or info, a number of
-// threads within its bounds.
+// never -f with -u, -c and -o apart, "-" at most once and never for info, --name only for
+// pack of standard input, a number of threads within its bounds.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,10 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& file : options.files) {
     if (file != "-") continue;
     ++fromInput;
-    if (options.command == qz::Command::kPack || options.command == qz::Command::kInfo) {
-      std::abort();
-    }
+    if (options.command == qz::Command::kInfo) std::abort();
   }
   if (fromInput > 1) std::abort();
+  if (!options.name.empty()) {
+    if (options.command != qz::Command::kPack) std::abort();
+    if (!options.files.empty() && fromInput == 0) std::abort();
+    if (options.name.find('/') != std::string::npos) std::abort();
+  }
   return 0;
 }

@@ -34,8 +34,9 @@ constexpr char kHelp[] =
     "On an X display a file dropped on the icon is compressed beside itself (NAME.qz), or a\n"
     "NAME.qz restored beside itself; starting tarvolk again brings the running icon forward.\n"
     "\n"
-    "Exit status: 0 after a normal close, 255 when it cannot start (also when the display\n"
-    "QORWIN_DISPLAY names cannot be opened), 1 when its X display went away.\n";
+    "Exit status: 0 after a normal close (and when it was running already), 255 when it\n"
+    "cannot start (also when the display QORWIN_DISPLAY names cannot be opened), 1 when its X\n"
+    "display went away.\n";
 
 }  // namespace
 

@@ -108,9 +108,17 @@ size_t Utf8CharacterLength(std::string_view text) {
 // borrows added to `holds`.
 bool ReachOne(const std::string& hostPath, size_t longestAlias, std::string* dosPath,
               std::vector<detail::ReachHold>* holds, std::string* error) {
+  // A name that is not there as it is spelt would be matched, by the namespace, to another that
+  // differs from it in letter case ("C.qz" to "c.qz"): that file is not the one named, and is
+  // reached under an alias of its own instead, which nothing else on its drive can match.
+  bool spelledElsewhere = false;
   if (std::optional<std::string> dos = OpenableOnTheTable(hostPath)) {
-    *dosPath = std::move(*dos);
-    return true;
+    std::string resolved;
+    if (!DosPathToHost(dos->c_str(), &resolved) || resolved == hostPath) {
+      *dosPath = std::move(*dos);
+      return true;
+    }
+    spelledElsewhere = true;
   }
   const std::optional<std::vector<std::string>> names = detail::SplitHostPath(hostPath);
   if (!names || names->empty()) {
@@ -122,7 +130,7 @@ bool ReachOne(const std::string& hostPath, size_t longestAlias, std::string* dos
   const std::string& name = names->back();
   // The drive's root and a backslash come before the name.
   std::optional<std::string> dosName = detail::DosNameOfHost(name);
-  const bool alias = !dosName || 3 + dosName->size() > kLongestReachedPath;
+  const bool alias = spelledElsewhere || !dosName || 3 + dosName->size() > kLongestReachedPath;
   if (alias) dosName = AliasOfHostName(name, longestAlias);
 
   detail::ReachHold hold;

@@ -4,24 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tests/system/channel_peers.h"
+#include "tests/system/process_usage.h"
 #include "tests/system/program_processes.h"
 
 namespace tarvolk::system_test {
 namespace {
-
-// The process's resident memory now, in kilobytes; -1 when unknown.
-long ResidentKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 // Asks the program `count` times over `peer` to open its icon, which it refuses with a box and
 // a beep each time; false when an answer does not come.

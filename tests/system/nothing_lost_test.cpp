@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,55 +45,74 @@ enum class Command { kCompress, kRestore };
 
 class KilledMidCommand : public testing::TestWithParam<Command> {
  protected:
+  // The test's command as qorsend sends it: compress `source`, or restore `container`, into
+  // `destination`.
+  std::vector<std::string> CommandLine(const fs::path& source, const fs::path& container,
+                                       const fs::path& destination) const {
+    return {compress_ ? "compress" : "restore", (compress_ ? source : container).string(),
+            destination.string()};
+  }
+
+  // Has `program` start the test's command from `source_` (or `container_`) over an older
+  // `destination_`, the container made first for a restore, and waits until the command's
+  // temporary file holds data (a minute at most: the caller asserts what it needs). `sender`
+  // gets the qorsend that sent it, whose output goes under `tag`.
+  void StartOverAnOlderDestination(RunningProgram& program, const std::string& tag,
+                                   pid_t* sender) {
+    ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+    if (!compress_) {
+      ASSERT_EQ(program.Send({"compress", source_.string(), container_.string()}).exitStatus, 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteOld(destination_));
+    *sender = program.SendAsync(CommandLine(source_, container_, destination_), tag);
+    WaitAMinuteAtMostFor([&] { return HasWrittenTemporaryFile(world_.driveC()); });
+  }
+
+  // Waits, looking every 2 ms, until `done` holds or a minute has passed.
+  static void WaitAMinuteAtMostFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
   World world_;
+  const bool compress_ = GetParam() == Command::kCompress;
+  // The command's files in drive C: the destination it writes is the container, or the
+  // restored copy.
+  const fs::path source_ = world_.driveC() / "big.dat";
+  const fs::path container_ = world_.driveC() / "big.qz";
+  const fs::path destination_ = compress_ ? container_ : world_.driveC() / "big.out";
 };
 
 // SIGKILL while the command writes: the older destination is byte for byte what it was, and
 // only a temporary file can be left; a new program then does the command in full.
 TEST_P(KilledMidCommand, LeavesTheOlderDestinationWhole) {
-  const bool compress = GetParam() == Command::kCompress;
-  const fs::path source = world_.driveC() / "big.dat";
-  const fs::path container = world_.driveC() / "big.qz";
-  const fs::path destination = compress ? container : world_.driveC() / "big.out";
   const std::string data = MixedData(16 << 20, 11);
-  WriteFile(source, data);
+  WriteFile(source_, data);
   {
     RunningProgram program(world_);
-    ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
-    if (!compress) {
-      ASSERT_EQ(program.Send({"compress", source.string(), container.string()}).exitStatus, 0);
-    }
-    WriteOld(destination);
-
-    const pid_t sender = program.SendAsync(
-        {compress ? "compress" : "restore", (compress ? source : container).string(),
-         destination.string()},
-        "killed");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HasWrittenTemporaryFile(world_.driveC()) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    pid_t sender = -1;
+    ASSERT_NO_FATAL_FAILURE(StartOverAnOlderDestination(program, "killed", &sender));
     ASSERT_TRUE(HasWrittenTemporaryFile(world_.driveC())) << program.ErrorOutput();
     ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
     EXPECT_EQ(program.WaitForExit(), 128 + SIGKILL);
     // The sender learns that no answer will come.
     EXPECT_NE(program.CollectAsync(sender, "killed").exitStatus, 0);
   }
-  EXPECT_EQ(ReadFile(destination), kOldBytes);
-  EXPECT_EQ(ModificationTime(destination), kOldTime);
+  EXPECT_EQ(ReadFile(destination_), kOldBytes);
+  EXPECT_EQ(ModificationTime(destination_), kOldTime);
   EXPECT_EQ(TemporaryFiles(world_.driveC()).size(), 1u);
 
   RunningProgram again(world_);
   ASSERT_TRUE(again.WaitUntilAnswering()) << again.ErrorOutput();
-  ToolResult done = again.Send({compress ? "compress" : "restore",
-                                (compress ? source : container).string(), destination.string()});
+  ToolResult done = again.Send(CommandLine(source_, container_, destination_));
   ASSERT_EQ(done.exitStatus, 0) << done.err << again.ErrorOutput();
-  if (compress) {
-    EXPECT_EQ(std::stol(done.out), static_cast<long>(fs::file_size(container)));
+  if (compress_) {
+    EXPECT_EQ(std::stol(done.out), static_cast<long>(fs::file_size(container_)));
   } else {
     EXPECT_EQ(std::stol(done.out), static_cast<long>(data.size()));
-    EXPECT_EQ(ReadFile(destination), data);
+    EXPECT_EQ(ReadFile(destination_), data);
   }
   // The temporary file the killed program left went with the next command in its directory.
   EXPECT_TRUE(TemporaryFiles(world_.driveC()).empty());
@@ -105,7 +125,6 @@ TEST_P(KilledMidCommand, LeavesTheOlderDestinationWhole) {
 // program, takes them all away and leaves alone a user's own file that only looks like one.
 TEST_P(KilledMidCommand, LeftTemporaryFilesGoWithTheNextCommandThere) {
   constexpr int kKilled = 20;
-  const bool compress = GetParam() == Command::kCompress;
   const fs::path shared = world_.driveC() / "shared";
   fs::create_directory(shared);
   const fs::path source = shared / "big.dat";
@@ -122,7 +141,7 @@ TEST_P(KilledMidCommand, LeftTemporaryFilesGoWithTheNextCommandThere) {
       programs.push_back(std::make_unique<RunningProgram>(*worlds.back()));
     }
     for (auto& program : programs) ASSERT_TRUE(program->WaitUntilAnswering());
-    if (!compress) {
+    if (!compress_) {
       ASSERT_EQ(programs[0]->Send({"compress", source.string(), container.string()}).exitStatus,
                 0);
     }
@@ -133,10 +152,7 @@ TEST_P(KilledMidCommand, LeftTemporaryFilesGoWithTheNextCommandThere) {
           {"compress", source.string(), destination.string()}, "killed"));
     }
     // All at work at once, so that none takes another's file for one left behind.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (temporaryFiles() < kKilled + 1 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    WaitAMinuteAtMostFor([&] { return temporaryFiles() >= kKilled + 1; });
     for (auto& program : programs) kill(program->pid(), SIGKILL);
     for (int i = 0; i < kKilled; ++i) {
       EXPECT_EQ(programs[static_cast<size_t>(i)]->WaitForExit(), 128 + SIGKILL);
@@ -147,13 +163,11 @@ TEST_P(KilledMidCommand, LeftTemporaryFilesGoWithTheNextCommandThere) {
 
   RunningProgram next(world_);
   ASSERT_TRUE(next.WaitUntilAnswering()) << next.ErrorOutput();
-  const ToolResult done = next.Send({compress ? "compress" : "restore",
-                                     (compress ? source : container).string(),
-                                     (shared / "last").string()});
+  const ToolResult done = next.Send(CommandLine(source, container, shared / "last"));
   ASSERT_EQ(done.exitStatus, 0) << done.err << next.ErrorOutput();
   EXPECT_EQ(TemporaryFiles(shared), std::vector<fs::path>{shared / "~TV00001.TMP"});
   EXPECT_EQ(ReadFile(shared / "~TV00001.TMP"), "the user's own");
-  if (!compress) {
+  if (!compress_) {
     EXPECT_EQ(ReadFile(shared / "last"), data);
   }
   EXPECT_EQ(next.Send({"close"}).exitStatus, 0);
@@ -164,35 +178,19 @@ TEST_P(KilledMidCommand, LeftTemporaryFilesGoWithTheNextCommandThere) {
 // fails with its message), and its temporary file is either in the destination's place or
 // gone.
 TEST_P(KilledMidCommand, TerminatedTheCommandLeavesNoTemporaryFile) {
-  const bool compress = GetParam() == Command::kCompress;
-  const fs::path source = world_.driveC() / "big.dat";
-  const fs::path container = world_.driveC() / "big.qz";
-  const fs::path destination = compress ? container : world_.driveC() / "big.out";
   const std::string data = MixedData(8 << 20, 19);
-  WriteFile(source, data);
+  WriteFile(source_, data);
   RunningProgram program(world_);
-  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
-  if (!compress) {
-    ASSERT_EQ(program.Send({"compress", source.string(), container.string()}).exitStatus, 0);
-  }
-  WriteOld(destination);
-  const pid_t sender = program.SendAsync(
-      {compress ? "compress" : "restore", (compress ? source : container).string(),
-       destination.string()},
-      "terminated");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!HasWrittenTemporaryFile(world_.driveC()) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  pid_t sender = -1;
+  ASSERT_NO_FATAL_FAILURE(StartOverAnOlderDestination(program, "terminated", &sender));
   ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
   const ToolResult answered = program.CollectAsync(sender, "terminated");
   EXPECT_EQ(program.WaitForExit(), 0) << program.ErrorOutput();
   EXPECT_TRUE(TemporaryFiles(world_.driveC()).empty());
-  const std::string now = ReadFile(destination);
+  const std::string now = ReadFile(destination_);
   if (answered.exitStatus == 0) {
-    EXPECT_EQ(now.size(), compress ? fs::file_size(container) : data.size());
-    if (!compress) {
+    EXPECT_EQ(now.size(), compress_ ? fs::file_size(container_) : data.size());
+    if (!compress_) {
       EXPECT_EQ(now, data);
     }
   } else {

@@ -12,14 +12,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/platform/display/x11/x11_peer.h"
 #include "tests/platform/display/x11/xvfb_server.h"
 #include "tests/system/channel_peers.h"
+#include "tests/system/process_usage.h"
 #include "tests/system/program_processes.h"
 
 namespace tarvolk::system_test {
@@ -56,25 +57,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
   return true;
 }
 
-long ResidentKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-int OpenDescriptors(pid_t pid) {
-  std::error_code error;
-  int count = 0;
-  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-       !error && it != fs::directory_iterator(); it.increment(error)) {
-    ++count;
-  }
-  return count;
-}
-
 // Whether `window` says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG), as every message box and
 // dialog of the program does.
 bool IsDialogWindow(Display* display, ::Window window) {
@@ -102,13 +84,9 @@ int CountDialogs(Display* display, ::Window window) {
   if (XGetWindowAttributes(display, window, &attributes) == 0) return 0;
   int count = 0;
   if (attributes.map_state == IsViewable && IsDialogWindow(display, window)) ++count;
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned childCount = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &childCount) == 0) return count;
-  for (unsigned i = 0; i < childCount; ++i) count += CountDialogs(display, children[i]);
-  if (children != nullptr) XFree(children);
+  for (const ::Window child : qorwin_test::Children(display, window)) {
+    count += CountDialogs(display, child);
+  }
   return count;
 }
 

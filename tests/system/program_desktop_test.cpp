@@ -23,28 +23,21 @@
 #include <vector>
 
 #include "tests/platform/display/x11/window_manager.h"
+#include "tests/platform/display/x11/x11_peer.h"
 #include "tests/platform/display/x11/xvfb_server.h"
+#include "tests/support/program_on_path.h"
 #include "tests/system/program_processes.h"
+#include "tests/system/wait_until.h"
 
 namespace tarvolk::system_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Waits, looking again every 25 ms, until `done` holds; false when it never does (the rounds
-// are a guard against a hang, not a measure).
-bool WaitUntil(const std::function<bool()>& done, int rounds = 800) {
-  for (int round = 0; round < rounds; ++round) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return done();
-}
-
 // A tool of the distribution's, run to its end.
 ToolResult RunTool(const std::string& name, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment) {
-  return Run(qorwin_test::WindowManager::OnPath(name.c_str()), arguments, environment, 30000);
+  return Run(test_support::ProgramOnPath(name), arguments, environment, 30000);
 }
 
 struct Rect {
@@ -106,16 +99,13 @@ class ProgramWindows {
     XSync(display_, False);
     const ::Window top = TopOf(above);
     const ::Window bottom = TopOf(below);
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+    const std::vector<::Window> stack =
+        qorwin_test::Children(display_, DefaultRootWindow(display_));
     int topAt = -1, bottomAt = -1;
-    for (unsigned i = 0; i < count; ++i) {
-      if (children[i] == top) topAt = static_cast<int>(i);
-      if (children[i] == bottom) bottomAt = static_cast<int>(i);
+    for (size_t i = 0; i < stack.size(); ++i) {
+      if (stack[i] == top) topAt = static_cast<int>(i);
+      if (stack[i] == bottom) bottomAt = static_cast<int>(i);
     }
-    if (children != nullptr) XFree(children);
     return topAt > bottomAt && bottomAt >= 0;
   }
 
@@ -127,12 +117,9 @@ class ProgramWindows {
         !Docked(window)) {
       found->push_back(window);
     }
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return;
-    for (unsigned i = 0; i < count; ++i) Collect(children[i], type, found);
-    if (children != nullptr) XFree(children);
+    for (const ::Window child : qorwin_test::Children(display_, window)) {
+      Collect(child, type, found);
+    }
   }
   // A small icon docked in a panel's notification area.
   bool Docked(::Window window) const {
@@ -245,24 +232,10 @@ class ProgramOnTheDesktop {
     return area;
   }
 
-  ::Window Focus() const {
-    XSync(peer_, False);
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(peer_, &focus, &revert);
-    return focus;
-  }
+  ::Window Focus() const { return qorwin_test::FocusedWindow(peer_); }
 
   void PressKeyWhereTheFocusIs(KeySym keysym) const {
-    XEvent event{};
-    event.xkey.type = KeyPress;
-    event.xkey.display = peer_;
-    event.xkey.window = Focus();
-    event.xkey.root = DefaultRootWindow(peer_);
-    event.xkey.keycode = XKeysymToKeycode(peer_, keysym);
-    event.xkey.same_screen = True;
-    XSendEvent(peer_, event.xkey.window, False, KeyPressMask, &event);
-    XSync(peer_, False);
+    qorwin_test::SendKeyPress(peer_, Focus(), keysym);
   }
 
   // A window of the test's own (another program's), mapped and, under a window manager, in its
@@ -322,7 +295,7 @@ class UnderAWindowManager : public testing::TestWithParam<const char*> {
       GTEST_SKIP() << GetParam() << " is not installed";
     }
   }
-  bool HaveTool(const char* name) const { return !qorwin_test::WindowManager::OnPath(name).empty(); }
+  bool HaveTool(const char* name) const { return !test_support::ProgramOnPath(name).empty(); }
   ProgramOnTheDesktop desktop_;
 };
 
@@ -471,7 +444,7 @@ class OnTheServer : public testing::Test {
 };
 
 TEST_F(OnTheServer, XpropReadsTheClassIconAndTypeOfTheIconAndOfABox) {
-  if (qorwin_test::WindowManager::OnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
+  if (test_support::ProgramOnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
   std::string error;
   ASSERT_TRUE(desktop_.Start("800x600x24", "", &error)) << error;
   ProgramWindows windows(desktop_.Peer());

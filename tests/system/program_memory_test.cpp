@@ -4,28 +4,18 @@
 // VmHWM, headless and on a private X server.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "tests/platform/display/x11/xvfb_server.h"
+#include "tests/system/process_usage.h"
 #include "tests/system/program_processes.h"
 
 namespace tarvolk::system_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The high-water mark of the process's resident memory, in kilobytes; -1 when unknown.
-long PeakResidentKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 struct ViewCase {
   const char* name;
@@ -46,6 +36,7 @@ class LargestDefaultView : public testing::TestWithParam<ViewCase> {
  protected:
   void SetUp() override {
     if (GetParam().x11) {
+      if (!TARVOLK_X11_BUILT_IN) GTEST_SKIP() << "the program is built without the x11 driver";
       if (qorwin_test::XvfbServer::Binary().empty()) GTEST_SKIP() << "Xvfb is not installed";
       std::string error;
       ASSERT_TRUE(server_.Start("800x600x24", &error)) << error;

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "tests/platform/display/x11/window_manager.h"
+#include "tests/platform/display/x11/x11_peer.h"
 #include "tests/platform/display/x11/xvfb_server.h"
 #include "tests/system/program_processes.h"
+#include "tests/system/wait_until.h"
 
 namespace tarvolk::system_test {
 namespace {
@@ -28,16 +30,6 @@ constexpr char kAboutTitle[] = "About Dorvant";
 // WM_SYSCOMMAND with the About item, as another program of the suite may send it.
 const std::vector<std::string> kAboutCommand = {"send",      "--class", "Tarvolk", "--msg",
                                                 "0x0112",    "--wparam", "999"};
-
-// Waits, looking again every 25 ms, until `done` holds; false when it never does (the rounds
-// are a guard against a hang, not a measure).
-bool WaitUntil(const std::function<bool()>& done) {
-  for (int round = 0; round < 800; ++round) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return done();
-}
 
 // The viewable X windows titled `title`, anywhere in the tree (a window manager puts the
 // program's windows into frames of its own).
@@ -51,13 +43,9 @@ void FindTitled(Display* display, ::Window window, const std::string& title,
     if (title == name) found->push_back(window);
   }
   if (name != nullptr) XFree(name);
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return;
-  for (unsigned i = 0; i < count; ++i) FindTitled(display, children[i], title, found);
-  if (children != nullptr) XFree(children);
+  for (const ::Window child : qorwin_test::Children(display, window)) {
+    FindTitled(display, child, title, found);
+  }
 }
 
 struct ScreenCase {
@@ -96,26 +84,10 @@ class ProgramOnX11 : public testing::TestWithParam<ScreenCase> {
     return found;
   }
 
-  ::Window Focus() {
-    XSync(peer_, False);
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(peer_, &focus, &revert);
-    return focus;
-  }
+  ::Window Focus() { return qorwin_test::FocusedWindow(peer_); }
 
   // Esc pressed on the window that has the keyboard.
-  void PressEscapeWhereTheFocusIs() {
-    XEvent event{};
-    event.xkey.type = KeyPress;
-    event.xkey.display = peer_;
-    event.xkey.window = Focus();
-    event.xkey.root = DefaultRootWindow(peer_);
-    event.xkey.keycode = XKeysymToKeycode(peer_, XK_Escape);
-    event.xkey.same_screen = True;
-    XSendEvent(peer_, event.xkey.window, False, KeyPressMask, &event);
-    XSync(peer_, False);
-  }
+  void PressEscapeWhereTheFocusIs() { qorwin_test::SendKeyPress(peer_, Focus(), XK_Escape); }
 
   qorwin_test::XvfbServer server_;
   qorwin_test::WindowManager manager_;

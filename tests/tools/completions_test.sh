@@ -42,6 +42,11 @@ complete -p qorsend | grep -q -- '-F _qorsend' \
 
 expect "qz --fo" "--force" "$(complete_words _qz qz --fo)"
 expect "qz --up" "--update" "$(complete_words _qz qz --up)"
+expect "qz --na" "--name" "$(complete_words _qz qz --na)"
+expect "qz --sy" $'--sync\n--synchronous' "$(complete_words _qz qz --sy)"
+expect "qz --be" "--best" "$(complete_words _qz qz --be)"
+# The value of --name is no operand: the command stays unpack.
+expect "qz -d --name x notes" $'notes.d\nnotes.txt.qz' "$(complete_words _qz qz -d --name x notes)"
 expect "qz -j" $'0\n1\n2\n4\n8' "$(complete_words _qz qz -j '')"
 expect "qz notes" $'notes.d\nnotes.txt\nnotes.txt.qz' "$(complete_words _qz qz notes)"
 expect "qz -d notes" $'notes.d\nnotes.txt.qz' "$(complete_words _qz qz -d notes)"

@@ -19,15 +19,19 @@ const char kUsage[] =
     "  qz FILE...          pack each FILE into FILE.qz        (also: qz pack, -z, --compress)\n"
     "  qz -d FILE.qz...    restore each container             (also: qz unpack, --decompress)\n"
     "  qz -t FILE.qz...    check containers, writing nothing  (also: qz test, --test)\n"
-    "  qz -l FILE.qz...    show header, check value, chunks and ratio (also: qz info, list)\n"
+    "  qz -l FILE.qz...    show header, check value, chunks and ratio (also: qz info, --list)\n"
     "\n"
-    "With no FILE, or with FILE '-', unpack and test read a container from standard input\n"
-    "(unpack then writes to standard output); on a terminal qz shows a short usage.\n"
+    "With no FILE, or with FILE '-', qz reads standard input: pack packs it to standard\n"
+    "output, unpack restores the container on it to standard output, test checks it (-o FILE\n"
+    "writes a file instead); with no FILE on a terminal qz shows a short usage. So qz serves\n"
+    "as tar's compressor: tar -I qz -cf a.tar.qz DIR, tar -I qz -xf a.tar.qz.\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE   write the one FILE's result to FILE instead of its default name\n"
     "  -c, --stdout        write to standard output: pack writes the container (never to a\n"
     "                      terminal), unpack the restored bytes\n"
+    "      --name NAME     pack of standard input: the file name the container records\n"
+    "                      (default: the -o file's name without .qz, else 'stdin')\n"
     "  -f, --force         replace an existing destination (never the source itself)\n"
     "  -u, --update        replace an existing destination only when it is older than the file\n"
     "                      it is made from (for unpack: than the date recorded in the\n"
@@ -48,7 +52,7 @@ const char kUsage[] =
     "                      -j 1 runs the program's own operations on one thread (at a\n"
     "                      level: reads, codes and writes each piece in turn); the\n"
     "                      container and the restored bytes are the same for every N\n"
-    "  -q, --quiet         print nothing but errors\n"
+    "  -q, --quiet         print nothing but errors, and ask nothing\n"
     "  -v, --verbose       print each of the program's message boxes in full, with its beep\n"
     "      --json          info: one JSON object per file, for scripts\n"
     "      --strict        test: a container without a check value, whose content cannot be\n"
@@ -148,6 +152,7 @@ struct Reading {
   std::map<std::string_view, std::string> spellings;  // by the flag's long word
   std::string threadsSpelling;
   std::string outputSpelling;
+  std::string nameSpelling;
 
   // The spelling of the flag whose long word is `word`; empty when it was not given.
   std::string Spelling(std::string_view word) const {
@@ -185,6 +190,19 @@ bool ReadOutput(Reading& reading, const std::string& spelling, const std::string
   }
   reading.options->output = value;
   reading.outputSpelling = spelling;
+  return true;
+}
+
+// The value of --name: a file name, which is what a container records.
+bool ReadName(Reading& reading, const std::string& spelling, const std::string& value) {
+  if (value.empty() || value == "." || value == ".." ||
+      value.find('/') != std::string::npos) {
+    *reading.error = "'" + spelling + " " + value +
+                     "': give the name of a file, without a directory (no '/')";
+    return false;
+  }
+  reading.options->name = value;
+  reading.nameSpelling = spelling;
   return true;
 }
 
@@ -239,7 +257,7 @@ Parsed ReadLongOption(Reading& reading, const std::string& argument, Following& 
     reading.options->sync = true;
     return Parsed::kRun;
   }
-  if (word == "threads" || word == "output") {
+  if (word == "threads" || word == "output" || word == "name") {
     std::string value;
     const bool joined = equals != std::string_view::npos;
     if (joined) {
@@ -250,6 +268,9 @@ Parsed ReadLongOption(Reading& reading, const std::string& argument, Following& 
     }
     if (word == "threads") {
       return ReadThreads(reading, spelling, value) ? Parsed::kRun : Parsed::kUsageError;
+    }
+    if (word == "name") {
+      return ReadName(reading, spelling, value) ? Parsed::kRun : Parsed::kUsageError;
     }
     return ReadOutput(reading, spelling, value) ? Parsed::kRun : Parsed::kUsageError;
   }
@@ -374,7 +395,7 @@ bool CheckFit(Reading& reading) {
   for (const std::string& file : options.files) {
     if (file != "-") continue;
     ++fromInput;
-    if (options.command == Command::kPack || options.command == Command::kInfo) {
+    if (options.command == Command::kInfo) {
       error = command + " reads a file, not standard input ('-')";
       return false;
     }
@@ -382,6 +403,18 @@ bool CheckFit(Reading& reading) {
   if (fromInput > 1) {
     error = "standard input ('-') can be read only once";
     return false;
+  }
+  if (!reading.nameSpelling.empty()) {
+    if (options.command != Command::kPack) {
+      error = "option '" + reading.nameSpelling + "' goes with pack only";
+      return false;
+    }
+    // A file records its own name; only the container of a stream takes one.
+    if (!options.files.empty() && fromInput == 0) {
+      error = "option '" + reading.nameSpelling +
+              "' names what the container of standard input records: pack '-', or no FILE";
+      return false;
+    }
   }
   if (options.command == Command::kPack && options.toStandardOutput && options.files.size() > 1) {
     error = "option '" + reading.Spelling("stdout") + "' writes one container: pack takes one FILE";
@@ -395,7 +428,7 @@ bool CheckFit(Reading& reading) {
 Parsed ParseArguments(std::span<const std::string> arguments, Options* options,
                       std::string* error) {
   *options = Options();
-  Reading reading{options, error, {}, {}, {}, {}};
+  Reading reading{options, error, {}, {}, {}, {}, {}};
   bool optionsEnded = false;
   for (size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];

@@ -17,6 +17,7 @@ struct Options {
   Command command = Command::kNone;  // kPack when the line names none
   std::vector<std::string> files;    // the operands as typed, each a source; "-" standard input
   std::string output;                // -o FILE: the destination of the one source; empty: default
+  std::string name;                  // --name NAME: what the container of standard input records
   bool toStandardOutput = false;     // -c
   bool force = false;                // -f: an existing destination is replaced
   bool update = false;               // -u: an existing destination is replaced only when older
@@ -35,12 +36,13 @@ enum class Parsed { kRun, kHelp, kVersion, kUsageError };
 // the files; single-letter ones may be joined ("-cf"); "--" ends the options; "-" is a file.
 // The command is its option (-z, -d, -t, -l) or the first operand's word (pack, unpack, test,
 // info, list), pack when neither is given. -j (also -T) takes a number, -o a name, joined
-// ("-j4", "-oout.qz") or as the next argument, as --threads and --output do ("--threads=4",
-// "--output out.qz"). -k and -m are accepted and change nothing. No operand is no usage error
-// here: what qz does then depends on its standard input (main.cpp). Gives kUsageError with a
-// message naming the offending option or word in `error` for an unknown or misplaced option, a
-// second command, -o with several files or -r, -f with -u, or a number of threads that is none
-// or too large. A level, -1 to -9, --fast (-1), --best (-9) or --exact (the program's own coder,
+// ("-j4", "-oout.qz") or as the next argument, as --threads, --output and --name do
+// ("--threads=4", "--output out.qz"). -k and -m are accepted and change nothing. No operand is
+// no usage error here: what qz does then depends on its standard input (main.cpp). Gives
+// kUsageError with a message naming the offending option or word in `error` for an unknown or
+// misplaced option, a second command, -o with several files or -r, -f with -u, a number of
+// threads that is none or too large, '-' for info, or --name but for pack of standard input
+// (no file, or '-') or with a name that is empty, "." or "..", or holds a '/'. A level, -1 to -9, --fast (-1), --best (-9) or --exact (the program's own coder,
 // the default), may be joined as a letter is ("-9c"); the last one given counts, and commands
 // other than pack accept it and do without it.
 Parsed ParseArguments(std::span<const std::string> arguments, Options* options,

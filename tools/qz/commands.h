@@ -10,7 +10,8 @@
 namespace qz {
 
 // pack of one source: into `destination` (as typed; empty for the default name), or to
-// standard output with -c. An existing destination is replaced as tools/qz/existing_destination.h
+// standard output with -c; "-" is standard input, packed to standard output unless a
+// destination is given (tools/qz/stream_pack.h). An existing destination is replaced as tools/qz/existing_destination.h
 // decides, never when it is the source itself.
 int PackOne(const Options& options, const std::string& source, const std::string& destination);
 

@@ -8,6 +8,7 @@
 #include "tools/qz/console.h"
 #include "tools/qz/message_lines.h"
 #include "tools/qz/shown_text.h"
+#include "tools/qz/standard_streams.h"
 #include "tools/qz/terminal_question.h"
 
 namespace qz {
@@ -59,9 +60,10 @@ Replacement DecideReplacement(const Options& options, const std::string& destina
   return Replacement::kRefused;
 }
 
-bool RefuseItsOwnSource(const std::string& sourceDos, const std::string& destinationDos,
-                        const std::string& typed, const char* sourceRole) {
-  if (!tarvolk::IsSameFile(sourceDos.c_str(), destinationDos.c_str())) return false;
+namespace {
+
+// The line for a destination that is its own source, typed `typed`.
+void WriteItsOwnSourceLine(const std::string& typed, const std::string& sourceRole) {
   if (CurrentLanguage() == Language::kJapanese) {
     WriteLine(CatalogueLine(tarvolk::kMessageAlreadyExists, typed));
   } else {
@@ -69,6 +71,20 @@ bool RefuseItsOwnSource(const std::string& sourceDos, const std::string& destina
               " itself (the same file, through a link or another name), which is never " +
               "replaced, not even with -f \u2014 name another destination with -o");
   }
+}
+
+}  // namespace
+
+bool RefuseStandardInputItself(const std::string& destination) {
+  if (!StandardInputIs(destination)) return false;
+  WriteItsOwnSourceLine(destination, "the file standard input reads");
+  return true;
+}
+
+bool RefuseItsOwnSource(const std::string& sourceDos, const std::string& destinationDos,
+                        const std::string& typed, const char* sourceRole) {
+  if (!tarvolk::IsSameFile(sourceDos.c_str(), destinationDos.c_str())) return false;
+  WriteItsOwnSourceLine(typed, sourceRole);
   return true;
 }
 

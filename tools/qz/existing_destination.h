@@ -30,4 +30,8 @@ Replacement DecideReplacement(const Options& options, const std::string& destina
 bool RefuseItsOwnSource(const std::string& sourceDos, const std::string& destinationDos,
                         const std::string& typed, const char* sourceRole);
 
+// Whether `destination` (as typed) is the file standard input is redirected from: then it is
+// refused, even with -f, after a line naming it, as RefuseItsOwnSource refuses.
+bool RefuseStandardInputItself(const std::string& destination);
+
 }  // namespace qz

@@ -54,19 +54,19 @@ int RunFiles(const qz::Options& options) {
 }
 
 // With no file named, qz works on standard input, as gzip and zstd do, unless it is a terminal
-// (a person who typed only "qz" gets the short usage). The one place that decides.
+// (a person who typed only "qz" gets the short usage): pack and unpack then write to standard
+// output (or -o), as tar runs its compressor. The one place that decides.
 int RunWithoutFiles(qz::Options options) {
   if (::isatty(STDIN_FILENO) == 1) {
     std::fputs(qz::ShortUsageText(), stderr);
     return qz::kExitUsage;
   }
   switch (options.command) {
+    case qz::Command::kPack:
     case qz::Command::kUnpack:
     case qz::Command::kTest:
       options.files = {"-"};
       return RunFiles(options);
-    case qz::Command::kPack:
-      return UsageError("packing standard input is not built yet: name the file to pack");
     case qz::Command::kInfo:
     case qz::Command::kNone:
       break;

@@ -1,5 +1,6 @@
 // qz pack: the program's compress (tools/qz/operations.h) into the destination, to its default
-// name, or into a container of qz's own that is then copied to standard output.
+// name, or into a container of qz's own that is then copied to standard output; standard input
+// ('-') is packed as a stream (tools/qz/stream_pack.h).
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "tools/qz/progress.h"
 #include "tools/qz/report.h"
 #include "tools/qz/standard_streams.h"
+#include "tools/qz/stream_pack.h"
 #include "tools/qz/work_directory.h"
 
 namespace qz {
@@ -73,13 +75,17 @@ int PackToStandardOutput(const Options& options, const std::string& source) {
   if (result < 0) return kExitFailure;
   if (result == 0) return Fail(source + ": its date cannot be read, so nothing was packed");
   if (!CopyToStandardOutput(scratch.HostPath("STDOUT.QZ"))) return kExitFailure;
-  Say("packed " + source + " to standard output (" + std::to_string(result) + " bytes)");
+  // Standard output carries the data: as gzip, nothing more is said unless asked.
+  if (CurrentVerbosity() == Verbosity::kVerbose) {
+    Say("packed " + source + " to standard output (" + std::to_string(result) + " bytes)");
+  }
   return kExitSuccess;
 }
 
 }  // namespace
 
 int PackOne(const Options& options, const std::string& source, const std::string& destination) {
+  if (source == "-") return PackStandardInput(options, destination);
   if (options.toStandardOutput) return PackToStandardOutput(options, source);
   const std::string target = destination.empty() ? PackedName(source) : destination;
   CommandPaths paths;

@@ -1,248 +1,61 @@
 #include "tools/qz/parallel_pack.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
-
-#include "codec/check_value.h"
 #include "codec/container_writing.h"
 #include "codec/gathered_chunks.h"
-#include "codec/lzss.h"
 #include "files/safe_destination.h"
-#include "tools/qz/work_area.h"
-#include "tools/qz/worker_pool.h"
+#include "tools/qz/piece_pipeline.h"
 
 namespace qz {
 
-namespace {
-
-// Pieces read ahead for every packing thread, and two more: enough that no thread waits while
-// the oldest piece is written and the next one read, few enough that memory stays small (two
-// work areas a piece).
-constexpr int kPiecesPerThread = 2;
-constexpr int kPiecesBesideThreads = 2;
-
-// One piece on its way: read, packed on some thread, written in its turn.
-struct Piece {
-  WorkArea input;
-  WorkArea output;
-  int32_t length = 0;        // bytes read; -1 when the read failed
-  int32_t packedLength = 0;  // the encoder's result, once the packing task has run
-  uint32_t checkPart = 0;    // the piece's part of the check value, likewise
-  uint64_t ticket = 0;
-};
-
-// One thread, one piece at a time: read, pack, write. Each piece is read where the encoder
-// works on it and coded straight into the chunks gathered for the container's next write.
-int32_t PackInTurn(qorwin::HWND window, const char* source, const char* destination,
-                   tarvolk::LzssLevel level, tarvolk::SafeDestination& container,
-                   tarvolk::PackFiles& files, tarvolk::ContainerStart& start) {
-  tarvolk::LzssWorkspace workspace(level);
-  WorkArea area;  // for the exact coder, which has no input area of its own
-  uint8_t* input = tarvolk::LzssInputArea(workspace);
-  if (input == nullptr) input = area.data();
-  tarvolk::GatheredChunks chunks;
-  tarvolk::ContainerTotals totals;
-  int32_t unread = start.header.sourceSize;
-  uint32_t checkValue = tarvolk::kEmptyCheckValue;
-  const char* failedName = nullptr;
-  for (;;) {
-    const int32_t length = tarvolk::ReadSourcePiece(files, &unread, input);
-    if (length == 0) break;
-    if (length < 0) {
-      // The chunks before the piece are written first, as the program writes each in its turn.
-      if (!chunks.Write(destination, files, &failedName)) {
-        return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
-      }
-      return tarvolk::FailPacking(window, files, tarvolk::kMessageReadFailed, source);
-    }
-    checkValue = tarvolk::ExtendCheckValue(checkValue, input, static_cast<size_t>(length));
-    if (!chunks.MakeRoom(destination, files, &failedName)) {
-      return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
-    }
-    const int32_t packedLength =
-        tarvolk::LzssEncode(workspace, input, chunks.PayloadArea(), length);
-    chunks.Add(input, length, chunks.PayloadArea(), packedLength, totals);
-  }
-  if (!chunks.Write(destination, files, &failedName)) {
-    return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
-  }
-  return tarvolk::FinishContainer(window, destination, container, files, start, totals,
-                                  checkValue);
-}
-
-// The pieces between the reading thread and the writing one: a ring of `depth` pieces, piece k
-// in place k mod depth, which the reader fills while fewer than `depth` are read and not yet
-// written.
-class PieceRing {
- public:
-  explicit PieceRing(int depth) : pieces_(static_cast<size_t>(depth)), depth_(depth) {}
-
-  Piece& At(int64_t number) { return pieces_[static_cast<size_t>(number % depth_)]; }
-
-  // For the reader: waits for room for piece `number`; false when the writer stopped it.
-  bool WaitForRoom(int64_t number) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return stopped_ || number - written_ < depth_; });
-    return !stopped_;
-  }
-  // For the reader: piece `number` is read (its length set, its packing queued), or the source
-  // has ended there (`last`).
-  void Read(int64_t number, bool last) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (At(number).length != 0) read_ = number + 1;
-    if (last) ended_ = true;
-    changed_.notify_all();
-  }
-  // For the writer: waits until piece `number` is read; false when the source ended before it.
-  bool WaitForPiece(int64_t number) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return read_ > number || ended_; });
-    return read_ > number;
-  }
-  // For the writer: piece `number` is written, its place free.
-  void Written(int64_t number) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    written_ = number + 1;
-    changed_.notify_all();
-  }
-  // For the writer: the reader is to read no more.
-  void Stop() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopped_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::vector<Piece> pieces_;
-  int64_t depth_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int64_t read_ = 0;     // pieces read
-  int64_t written_ = 0;  // pieces written
-  bool ended_ = false;   // the reader has read its last piece
-  bool stopped_ = false;
-};
-
-// The thread that reads the source ahead and queues each piece's packing; joined when it goes
-// out of scope, after being told to stop.
-class Reader {
- public:
-  explicit Reader(PieceRing& ring) : ring_(ring) {}
-  ~Reader() { Join(); }
-
-  // Starts the thread; false when the system gives none (a process limit).
-  bool Start(WorkerPool& pool, tarvolk::PackFiles& files, int32_t unread,
-             std::vector<std::unique_ptr<tarvolk::LzssWorkspace>>& workspaces) {
-    try {
-      thread_ = std::thread([this, &pool, &files, unread, &workspaces] {
-        Run(pool, files, unread, workspaces);
-      });
-    } catch (const std::system_error&) {
-      return false;
-    }
-    return true;
-  }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-
-  // Stops the reading and waits for the thread: the source is then the caller's again.
-  void Join() {
-    if (!thread_.joinable()) return;
-    ring_.Stop();
-    thread_.join();
-  }
-
- private:
-  void Run(WorkerPool& pool, const tarvolk::PackFiles& files, int32_t unread,
-           std::vector<std::unique_ptr<tarvolk::LzssWorkspace>>& workspaces) {
-    for (int64_t number = 0;; ++number) {
-      if (!ring_.WaitForRoom(number)) return;
-      Piece& piece = ring_.At(number);
-      piece.length = tarvolk::ReadSourcePiece(files, &unread, piece.input.data());
-      if (piece.length > 0) {
-        piece.ticket = pool.Run([&piece, &workspaces](int thread) {
-          piece.checkPart =
-              tarvolk::CheckValuePart(piece.input.data(), static_cast<size_t>(piece.length));
-          piece.packedLength = tarvolk::LzssEncode(*workspaces[static_cast<size_t>(thread)],
-                                                   piece.input.data(), piece.output.data(),
-                                                   piece.length);
-        });
-      }
-      ring_.Read(number, piece.length <= 0);
-      if (piece.length <= 0) return;
-    }
-  }
-
-  PieceRing& ring_;
-  std::thread thread_;
-};
-
-}  // namespace
-
 int32_t PackOnThreads(qorwin::HWND window, const char* source, const char* destination,
                       int threads, tarvolk::LzssLevel level) {
-  if (threads < 1) threads = 1;
   tarvolk::SafeDestination container;
   tarvolk::PackFiles files;
   tarvolk::ContainerStart start;
   const int32_t begun = tarvolk::BeginContainer(window, source, destination, container, files,
                                                 &start, tarvolk::ContainerOpening::kAsMade);
   if (begun <= 0) return begun;
-  if (threads == 1) {
-    return PackInTurn(window, source, destination, level, container, files, start);
-  }
 
-  PieceRing ring(threads * kPiecesPerThread + kPiecesBesideThreads);
-  // One workspace for each thread of the pool, and one for this thread, which packs a piece
-  // itself when no thread of the pool has begun it by its turn.
-  std::vector<std::unique_ptr<tarvolk::LzssWorkspace>> workspaces;
-  for (int i = 0; i <= threads; ++i) {
-    workspaces.push_back(std::make_unique<tarvolk::LzssWorkspace>(level));
-  }
-  // Made after the pieces and workspaces, so gone before them: a failure returns with tasks
-  // still running, and the pool waits for them; the reader is joined before the pool goes.
-  WorkerPool pool(threads);
-  Reader reader(ring);
-  if (!reader.Start(pool, files, start.header.sourceSize, workspaces)) {
-    // A system that gives no more threads leaves every piece to this one.
-    return PackInTurn(window, source, destination, level, container, files, start);
-  }
-
+  // The source is read through its slot, which stays open throughout (no message is shown
+  // while it is), up to the size the header records; the container is written through its own,
+  // the chunks gathered into writes of a megabyte (on one thread each piece coded straight into
+  // them).
+  int32_t unread = start.header.sourceSize;
   tarvolk::ContainerTotals totals;
-  uint32_t checkValue = tarvolk::kEmptyCheckValue;
   tarvolk::GatheredChunks chunks;
   const char* failedName = nullptr;
-  // Both files are closed before a failure's message, once the reader has stopped; the chunks
-  // gathered before a piece that cannot be read are written first, as the program writes each
-  // in its turn.
-  const auto failWrite = [&] {
-    reader.Join();
-    return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
-  };
-  for (int64_t number = 0; ring.WaitForPiece(number); ++number) {
-    // The oldest piece, with the checks the program's compress makes on it, in its order.
-    Piece& piece = ring.At(number);
-    if (piece.length < 0) {
-      reader.Join();
-      if (!chunks.Write(destination, files, &failedName)) return failWrite();
-      return tarvolk::FailPacking(window, files, tarvolk::kMessageReadFailed, source);
-    }
-    pool.WaitFor(piece.ticket);
-    checkValue = tarvolk::JoinCheckValuePart(checkValue, piece.checkPart,
-                                             static_cast<size_t>(piece.length));
-    if (!chunks.MakeRoom(destination, files, &failedName)) return failWrite();
-    chunks.Add(piece.input.data(), piece.length, piece.output.data(), piece.packedLength,
-               totals);
-    ring.Written(number);
+  PackedPieces packed = PackPieces(
+      [&files, &unread](uint8_t* input) {
+        return tarvolk::ReadSourcePiece(files, &unread, input);
+      },
+      [&](const uint8_t* piece, int32_t pieceLength, const uint8_t* code, int32_t codeLength) {
+        if (code != chunks.PayloadArea() && !chunks.MakeRoom(destination, files, &failedName)) {
+          return false;
+        }
+        chunks.Add(piece, pieceLength, code, codeLength, totals);
+        return true;
+      },
+      threads, level,
+      [&]() -> uint8_t* {
+        return chunks.MakeRoom(destination, files, &failedName) ? chunks.PayloadArea() : nullptr;
+      });
+  // The chunks gathered before a piece that cannot be read, or before the end, are written
+  // first, as the program writes each in its turn.
+  if (packed.end != PiecesEnd::kWriteFailed && !chunks.Write(destination, files, &failedName)) {
+    packed.end = PiecesEnd::kWriteFailed;
   }
-  reader.Join();
-  if (!chunks.Write(destination, files, &failedName)) return failWrite();
+  // The checks the program's compress makes on each piece, in its order: the read of a piece,
+  // then the writes of its chunk. Both files are closed before the message.
+  switch (packed.end) {
+    case PiecesEnd::kAllWritten:
+      break;
+    case PiecesEnd::kReadFailed:
+      return tarvolk::FailPacking(window, files, tarvolk::kMessageReadFailed, source);
+    case PiecesEnd::kWriteFailed:
+      return tarvolk::FailPacking(window, files, tarvolk::kMessageWriteFailed, failedName);
+  }
   return tarvolk::FinishContainer(window, destination, container, files, start, totals,
-                                  checkValue);
+                                  packed.checkValue);
 }
 
 }  // namespace qz

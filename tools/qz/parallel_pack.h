@@ -1,6 +1,6 @@
-// The compress with its pieces packed on several threads, at any level of the encoder: pieces
-// are independent (each starts from a cleared ring and empty trees), so while one thread reads
-// the source ahead and another writes the container in order, the others pack the pieces read.
+// The compress with its pieces packed on several threads, at any level of the encoder, through
+// qz's pack pipeline (tools/qz/piece_pipeline.h): while one thread reads the source ahead and
+// another writes the container in order, the others pack the pieces read.
 // At the program's own level the container is byte for byte the one the program's compress
 // writes; at every level it is the same for every number of threads, and every failure is
 // reported as the program's compress reports it.

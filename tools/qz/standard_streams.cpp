@@ -55,11 +55,7 @@ bool InputFile::Open(const std::string& typed) {
       return false;
     }
     fd_ = STDIN_FILENO;
-    if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
-      // Redirected from a file, perhaps at some offset: what is left of it.
-      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-      if (at >= 0 && at <= status.st_size) size_ = static_cast<uint64_t>(status.st_size - at);
-    }
+    size_ = StandardInputSize();
     return true;
   }
   // Never waits for a writer: a FIFO is refused below.
@@ -123,42 +119,40 @@ bool CopyToStandardOutput(const std::string& hostPath) {
   return copied;
 }
 
-bool CopyStandardInputTo(const std::string& hostPath) {
-  if (::isatty(STDIN_FILENO) == 1) {
-    Fail("refusing to read a container from a terminal (redirect standard input)");
-    return false;
+std::optional<uint64_t> StandardInputSize() {
+  struct stat status {};
+  if (::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  // Redirected from a file, perhaps at some offset: what is left of it.
+  const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+  if (at < 0 || at > status.st_size) return std::nullopt;
+  return static_cast<uint64_t>(status.st_size - at);
+}
+
+bool StandardInputIs(const std::string& path) {
+  struct stat input {};
+  struct stat named {};
+  if (::fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) return false;
+  if (::stat(path.c_str(), &named) != 0) return false;
+  return input.st_dev == named.st_dev && input.st_ino == named.st_ino;
+}
+
+bool StandardInputIsStandardOutput() {
+  struct stat input {};
+  struct stat output {};
+  if (::fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) return false;
+  if (::fstat(STDOUT_FILENO, &output) != 0) return false;
+  return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+}
+
+void WidenStandardPipes() {
+  constexpr int kPipeSize = 1 << 20;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) continue;
+    // Above /proc/sys/fs/pipe-max-size a user may not go: the pipe then stays as it was.
+    const int size = ::fcntl(fd, F_GETPIPE_SZ);
+    if (size >= 0 && size < kPipeSize) ::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
   }
-  // Private already in its 0700 directory; its bits are what the restored file takes over, and
-  // a file restored from a pipe gets the usual 0666 less the umask.
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    Fail(std::string("no temporary copy of standard input can be made: ") +
-         std::strerror(errno));
-    return false;
-  }
-  std::vector<uint8_t> block(kCopyBlock);
-  bool copied = true;
-  for (;;) {
-    const ssize_t got = ReadFully(STDIN_FILENO, block.data(), block.size());
-    if (got < 0) {
-      Fail(std::string("stdin: read error: ") + std::strerror(errno));
-      copied = false;
-      break;
-    }
-    if (got == 0) break;
-    if (!WriteFully(fd, block.data(), static_cast<size_t>(got))) {
-      Fail(std::string("the temporary copy of standard input cannot be written: ") +
-           std::strerror(errno));
-      copied = false;
-      break;
-    }
-  }
-  if (::close(fd) != 0 && copied) {
-    Fail(std::string("the temporary copy of standard input cannot be written: ") +
-         std::strerror(errno));
-    copied = false;
-  }
-  return copied;
 }
 
 bool OutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

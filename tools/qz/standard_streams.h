@@ -39,8 +39,21 @@ bool WriteToStandardOutput(const uint8_t* data, size_t length);
 // A closed pipe (EPIPE) ends qz at once (EndOnBrokenPipe).
 bool CopyToStandardOutput(const std::string& hostPath);
 
-// Copies standard input into a new file at the host path `hostPath`; false after saying why.
-bool CopyStandardInputTo(const std::string& hostPath);
+// The bytes left to read of standard input when it is redirected from a regular file (from
+// where it stands, which need not be its start); nothing for a pipe, a terminal or a device.
+std::optional<uint64_t> StandardInputSize();
+
+// Whether standard input is redirected from the very file that the host path `path` names
+// (symbolic links followed): a destination that is it must not be written while it is read.
+bool StandardInputIs(const std::string& path);
+
+// Whether standard input and standard output are one regular file.
+bool StandardInputIsStandardOutput();
+
+// Widens standard input and standard output, where they are pipes, to hold 1 MiB (or as much
+// as the system lets this user give a pipe), so that pieces of 64 KiB pass through them with
+// fewer waits on the programs on the other side. Harmless for anything else.
+void WidenStandardPipes();
 
 // Whether standard output is a terminal.
 bool OutputIsTerminal();

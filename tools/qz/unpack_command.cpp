@@ -1,6 +1,6 @@
-// qz unpack: the program's restore (tools/qz/operations.h) into a named destination, also for a
-// container on standard input (copied into a file of qz's own first); or the stream restore
-// (tools/qz/chunk_pipeline.h) to standard output.
+// qz unpack: the program's restore (tools/qz/operations.h) into a named destination; or, for a
+// container on standard input and for standard output, the stream restore
+// (tools/qz/chunk_pipeline.h), which writes each piece as soon as it has been checked.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +11,11 @@
 #include "codec/container_faults.h"
 #include "codec/container_format.h"
 #include "codec/lzss.h"
+#include "codec/operation_steps.h"
 #include "codec/restore_steps.h"
+#include "files/safe_destination.h"
+#include "files/slot_table.h"
+#include "program/string_numbers.h"
 #include "tools/qz/chunk_pipeline.h"
 #include "tools/qz/chunk_reader.h"
 #include "tools/qz/commands.h"
@@ -25,11 +29,13 @@
 #include "tools/qz/progress.h"
 #include "tools/qz/report.h"
 #include "tools/qz/standard_streams.h"
-#include "tools/qz/work_directory.h"
 
 namespace qz {
 
 namespace {
+
+// How standard input is named in every line about it.
+constexpr char kStandardInputShown[] = "stdin";
 
 // The header of the container at the host path `containerHost`, when it has a whole one that
 // begins with "QZ".
@@ -110,11 +116,15 @@ int UnpackNamed(const Options& options, const std::string& containerDos,
 int UnpackToStandardOutput(const Options& options, const std::string& container) {
   InputFile input;
   if (!input.Open(container)) return kExitFailure;
-  const std::string shown = container == "-" ? "stdin" : container;
+  const std::string shown = container == "-" ? kStandardInputShown : container;
   SetUpProgram();
+  WidenStandardPipes();
   ForgetShownNames();
   ChunkReader reader(input.fd(), input.size());
-  Progress progress(shown, 0, options.verbosity == Verbosity::kNormal);
+  // Between two pipes (tar's decompressor, a pipeline) qz draws no progress line: the program
+  // on the other side may write to the same terminal.
+  Progress progress(shown, 0,
+                    options.verbosity == Verbosity::kNormal && container != "-");
   int writeError = 0;
   const UnpackOutcome outcome = UnpackStream(
       reader, ThreadsFor(options.threads),
@@ -133,22 +143,90 @@ int UnpackToStandardOutput(const Options& options, const std::string& container)
   return kExitFailure;
 }
 
-// A container on standard input restored into `target`: the program's restore reads files, so
-// the container is copied into one of qz's own first.
+// The restore of the container on standard input (`input`) into `targetDos` (typed `target`),
+// which `replacement` says what to do with: the program's steps in the program's order (the
+// destination no regular file: 66; the header's checks; the newer-destination rule, unless the
+// destination is to be replaced whatever its date; the temporary file made: 66), then each
+// piece written into the temporary file as soon as it has been checked, and the destination
+// replaced only once the end has been checked too (the restored size, the check value). A
+// damaged container leaves the destination as it was. Nothing of the input is kept but the
+// chunks in flight.
+int RestoreStream(const Options& options, InputFile& input, const std::string& targetDos,
+                  const std::string& target, Replacement replacement) {
+  const char* destination = targetDos.c_str();
+  if (tarvolk::IsUnreplaceable(destination)) {
+    tarvolk::ShowOperationMessage(nullptr, tarvolk::kMessageCreateFailed, destination);
+    return kExitFailure;
+  }
+  tarvolk::RestoreFiles files;
+  ChunkReader reader(input.fd(), input.size());
+  tarvolk::ReadFault fault = reader.ReadHeader();
+  if (fault.IsFault()) {
+    tarvolk::FailRestoring(nullptr, files, fault, kStandardInputShown, destination);
+    return kExitFailure;
+  }
+  if (replacement != Replacement::kReplace &&
+      tarvolk::IsRestoredAlready(destination, reader.header())) {
+    Say(target + " is up to date (as new as the date recorded in " + kStandardInputShown +
+        "); nothing to do");
+    return kExitSuccess;
+  }
+  // A pipe has no access of its own: the restored file gets the usual bits.
+  tarvolk::SafeDestination restored;
+  if (restored.Begin(destination, nullptr)) {
+    files.destination = tarvolk::OpenInFreeSlot(restored.TemporaryName(), qorwin::OF_WRITE);
+    if (files.destination != tarvolk::kNoSlot && tarvolk::SlotFileSize(files.destination) != 0) {
+      files.Close();
+    }
+  }
+  if (files.destination == tarvolk::kNoSlot) {
+    fault = tarvolk::ReadFault{};
+    fault.fault = tarvolk::ContainerFault::kDestinationNotCreated;
+    tarvolk::FailRestoring(nullptr, files, fault, kStandardInputShown, destination);
+    return kExitFailure;
+  }
+  UnpackOutcome outcome;
+  {
+    Progress progress(target, 0, options.verbosity == Verbosity::kNormal);
+    outcome = UnpackChunks(
+        reader, ThreadsFor(options.threads),
+        [&files](const uint8_t* data, size_t length) {
+          const auto count = static_cast<qorwin::UINT>(length);
+          return tarvolk::WriteSlot(files.destination, data, count) == count;
+        },
+        &progress);
+  }
+  if (!outcome.sound()) {
+    tarvolk::FailRestoring(nullptr, files, outcome.fault, kStandardInputShown, destination);
+    return kExitFailure;
+  }
+  files.Close();
+  // The restored file takes the date recorded in the header, and the destination's place.
+  if (!tarvolk::FinishDestination(nullptr, restored, destination,
+                                  tarvolk::DecimalToDosDate(reader.header().sourceDate),
+                                  tarvolk::DecimalToDosTime(reader.header().sourceTime))) {
+    return kExitFailure;
+  }
+  Say("restored " + target + " from " + kStandardInputShown + " (" +
+      std::to_string(outcome.restored) + " bytes)");
+  return kExitSuccess;
+}
+
+// A container on standard input restored into `target` as it comes (RestoreStream).
 int UnpackFromStandardInput(const Options& options, const std::string& target) {
+  InputFile input;
+  if (!input.Open("-")) return kExitFailure;
+  WidenStandardPipes();
   CommandPaths paths;
   std::string targetDos;
   if (!paths.ToDosPath(target, &targetDos)) return kExitFailure;
   SetUpProgram();
   ForgetShownNames();
+  ShowDestinationAs(targetDos, target);
+  if (RefuseStandardInputItself(target)) return kExitFailure;
   const Replacement replacement = DecideReplacement(options, target);
   if (replacement == Replacement::kRefused) return kExitFailure;
-  WorkDirectory scratch;
-  if (!scratch.MakeForScratch()) return kExitFailure;
-  const std::string copyHost = scratch.HostPath("STDIN.QZ");
-  if (!CopyStandardInputTo(copyHost)) return kExitFailure;
-  return UnpackNamed(options, scratch.DosPath("STDIN.QZ"), "stdin", copyHost, targetDos, target,
-                     replacement);
+  return RestoreStream(options, input, targetDos, target, replacement);
 }
 
 }  // namespace

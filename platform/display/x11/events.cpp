@@ -77,13 +77,20 @@ POINT IconMiddle(const ShownWindow& shown) {
                static_cast<int16_t>((shown.frame.top + shown.frame.bottom) / 2)};
 }
 
+// The click of a person on the icon of `window`, which makes the window active. Gives the
+// window's shown state after the click (whose activation ran the program's procedures); null
+// when the window is disabled or not shown, before or after.
+const ShownWindow* ClickIcon(HWND window) {
+  if (!IsWindowEnabled(window)) return nullptr;
+  const ShownWindow* shown = FindShown(window);
+  if (shown == nullptr) return nullptr;
+  input::Click(IconMiddle(*shown));
+  return FindShown(window);
+}
+
 // A click on an icon: the window becomes active and its system menu opens over the icon.
 void OpenIconMenu(HWND window) {
-  if (!IsWindowEnabled(window)) return;
-  const ShownWindow* shown = FindShown(window);
-  if (shown == nullptr) return;
-  input::Click(IconMiddle(*shown));
-  shown = FindShown(window);  // the click's activation ran the program's procedures
+  const ShownWindow* shown = ClickIcon(window);
   Connection* connection = Live();
   if (shown == nullptr || connection == nullptr || !shown->visible || !shown->minimized ||
       shown->iconWindow == 0) {
@@ -100,11 +107,7 @@ void OpenIconMenu(HWND window) {
 // A click on the icon's small copy in the notification area: the window becomes active and
 // its system menu opens next to the small icon.
 void OpenTrayMenu(HWND window) {
-  if (!IsWindowEnabled(window)) return;
-  const ShownWindow* shown = FindShown(window);
-  if (shown == nullptr) return;
-  input::Click(IconMiddle(*shown));
-  shown = FindShown(window);  // the click's activation ran the program's procedures
+  const ShownWindow* shown = ClickIcon(window);
   Connection* connection = Live();
   if (shown == nullptr || connection == nullptr || shown->trayWindow == 0) return;
   int x = 0;

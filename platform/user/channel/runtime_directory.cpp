@@ -141,8 +141,11 @@ bool OpenRuntimeDirectory(std::string* path, std::string* error, bool* created) 
   } else {
     if (created != nullptr) *created = true;
     // The umask may have taken the owner's own bits, even the right to open it; a directory
-    // we just made is ours to set. A link put in its place is not followed.
-    ::fchmodat(AT_FDCWD, chosen.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
+    // we just made is ours to set. A link put in its place is not followed. A mode that could
+    // not be set is found, and said, by the check that follows.
+    if (::fchmodat(AT_FDCWD, chosen.c_str(), 0700, AT_SYMLINK_NOFOLLOW) != 0) {
+      // Nothing more to do here.
+    }
   }
   if (!CheckPrivateDirectory(chosen, error)) return false;
   *path = chosen;

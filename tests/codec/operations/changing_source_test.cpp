@@ -4,25 +4,23 @@
 // read message naming the source, and the older destination stays as it was.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "tests/codec/operations/message_texts.h"
 #include "tests/codec/operations/operation_fixture.h"
+#include "tests/support/change_clock.h"
 
 namespace tarvolk::operations_test {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::WaitForTheChangeClockToPass;
 
 constexpr size_t kPiece = 65520;
 constexpr char kSource[] = "C:\\SRC.DAT";
@@ -65,22 +63,6 @@ const ChangeCase kChangeCases[] = {
     {"ShrinksToTheEndOfTheFirstPiece",
      [](const std::string& hostPath) { fs::resize_file(hostPath, kPiece); }},
 };
-
-// Waits until the clock the file systems take change times from has passed the change time of
-// `hostPath`, so that a change made from now on gives the file another change time.
-void WaitForTheChangeClockToPass(const std::string& hostPath) {
-  struct stat status {};
-  ASSERT_EQ(::stat(hostPath.c_str(), &status), 0);
-  for (;;) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (now.tv_sec > status.st_ctim.tv_sec ||
-        (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec)) {
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
 
 class ChangingSource : public OperationTest,
                        public ::testing::WithParamInterface<std::tuple<ChangeCase, int>> {

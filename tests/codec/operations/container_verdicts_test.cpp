@@ -16,6 +16,7 @@
 #include "codec/container_faults.h"
 #include "codec/container_format.h"
 #include "platform/user/user.h"
+#include "tests/codec/operations/container_bytes.h"
 #include "tests/codec/operations/message_texts.h"
 #include "tests/codec/operations/operation_fixture.h"
 #include "tests/tools/qz/qz_process.h"
@@ -30,24 +31,6 @@ constexpr char kContainer[] = "C:\\BAD.QZ";
 constexpr char kTypedContainer[] = "BAD.QZ";  // as qz is given it, in drive C:'s root
 constexpr char kRestored[] = "C:\\OUT.DAT";
 constexpr char kTypedRestored[] = "OUT.DAT";
-
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-         static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
-
-// The header's containerSize made to match the file again, so that the damage under test is
-// the one the reader meets.
-void FixSize(std::vector<uint8_t>& bytes) { Put32(bytes, 12, static_cast<uint32_t>(bytes.size())); }
 
 // Flips bit `bit` (0 to 7) of byte `at`.
 void Flip(std::vector<uint8_t>& bytes, size_t at, int bit) {

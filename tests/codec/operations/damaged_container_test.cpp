@@ -11,6 +11,7 @@
 #include "codec/lzss.h"
 #include "platform/user/user.h"
 #include "shell/command.h"
+#include "tests/codec/operations/container_bytes.h"
 #include "tests/codec/operations/message_texts.h"
 #include "tests/codec/operations/operation_fixture.h"
 
@@ -21,24 +22,6 @@ constexpr char kContainer[] = "C:\\DAMAGED.QZ";
 constexpr char kRestored[] = "C:\\RESTORED.DAT";
 constexpr size_t kFirstPiece = 65520;
 constexpr size_t kSecondPiece = 3000;
-
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-         static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
-
-// The header's containerSize made to match the file again, so that the damage under test is
-// the one the reader meets.
-void FixSize(std::vector<uint8_t>& bytes) { Put32(bytes, 12, static_cast<uint32_t>(bytes.size())); }
 
 // Where the chunks of the good container lie: a packed first chunk and a stored second one.
 struct Layout {

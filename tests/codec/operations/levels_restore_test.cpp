@@ -3,6 +3,7 @@
 // restored by the program's own restore (UnpackFile) to the source, date and all.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -48,9 +49,12 @@ TEST_P(LevelsRestore, GiveOneContainerForEveryThreadCountThatTheProgramRestores)
   ASSERT_GT(packed, 64) << Outcome(packed);
   const std::vector<uint8_t> container = ReadHostFile(Host("C:\\ONE.QZ"));
   EXPECT_EQ(packed, static_cast<int32_t>(container.size()));
-  for (const int threads : {3, qz::AvailableProcessors() + 1}) {
+  // One more thread than there are processors (3 on a machine of two: each run its own name).
+  const int counts[] = {3, qz::AvailableProcessors() + 1};
+  for (size_t run = 0; run < std::size(counts); ++run) {
+    const int threads = counts[run];
     threads_ = threads;
-    const std::string name = "C:\\T" + std::to_string(threads) + ".QZ";
+    const std::string name = "C:\\T" + std::to_string(run) + ".QZ";
     const int32_t again = Pack("C:\\SRC.DAT", name);
     EXPECT_EQ(again, packed) << Outcome(again);
     EXPECT_TRUE(ReadHostFile(Host(name)) == container) << threads << " threads";

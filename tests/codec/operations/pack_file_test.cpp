@@ -13,6 +13,7 @@
 #include "codec/lzss.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "tests/codec/operations/container_bytes.h"
 #include "tests/codec/operations/message_texts.h"
 #include "tests/codec/operations/operation_fixture.h"
 
@@ -20,11 +21,6 @@ namespace tarvolk::operations_test {
 namespace {
 
 constexpr Stamp kExampleStamp{1994, 3, 15, 13, 45, 30};
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-         static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
 
 struct Chunk {
   uint16_t method;

@@ -20,6 +20,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "shell/command.h"
+#include "tests/codec/operations/container_bytes.h"
 #include "tests/codec/operations/message_texts.h"
 #include "tests/codec/operations/operation_fixture.h"
 
@@ -299,11 +300,6 @@ struct ReadFaultCase {
   const char* name;
   size_t (*offset)(const std::vector<uint8_t>& container);  // a byte whose read fails
 };
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-         static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
 
 // Where chunk `index` of `container` begins.
 size_t ChunkStart(const std::vector<uint8_t>& container, int index) {

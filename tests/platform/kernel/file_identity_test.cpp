@@ -1,17 +1,14 @@
 // A file's identity as the kernel reads it from an open handle: the same for every handle of one
 // unchanged file, different for another file under the same name and for the file once it has
 // been written to, resized or had its attributes changed.
-#include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "tests/platform/kernel/kernel_fixture.h"
+#include "tests/support/change_clock.h"
 
 namespace qorwin_test {
 namespace {
@@ -20,6 +17,7 @@ namespace fs = std::filesystem;
 using qorwin::FileIdentity;
 using qorwin::HFILE;
 using qorwin::HFILE_ERROR;
+using test_support::WaitForTheChangeClockToPass;
 
 class FileIdentityTest : public KernelFixture {
  protected:
@@ -27,22 +25,6 @@ class FileIdentityTest : public KernelFixture {
     KernelFixture::SetUp();
     std::ofstream(Host("c/a.dat"), std::ios::binary) << "the first file";
     WaitForTheChangeClockToPass(Host("c/a.dat"));
-  }
-
-  // Waits until the clock that change times come from has passed the change time of
-  // `hostPath`, so that a change made from now on gives it another change time.
-  static void WaitForTheChangeClockToPass(const std::string& hostPath) {
-    struct stat status {};
-    ASSERT_EQ(::stat(hostPath.c_str(), &status), 0);
-    for (;;) {
-      timespec now{};
-      ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-      if (now.tv_sec > status.st_ctim.tv_sec ||
-          (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec)) {
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
   }
 
   FileIdentity IdentityOfAnOpening() {

@@ -205,6 +205,33 @@ TEST_F(HostPathTest, ADestinationLinkLeadsIntoADeepDirectory) {
   EXPECT_EQ(Read(DeepDirectory() + "élan.qz").substr(16, 16), NameField("a.txt"));
 }
 
+// Linux names differ in letter case where DOS names do not: a destination whose name is there
+// only in another case ("C.qz" beside a user's "c.qz") is a new file, and the other is never
+// touched, neither replaced nor taken for an up-to-date destination; on one thread and four.
+class QzLetterCase : public QzTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QzLetterCase, AnotherCasesFileIsNeitherReplacedNorTakenForTheDestination) {
+  const std::string threads = GetParam();
+  Write("C", Text(3000));
+  Write("c.qz", "the user's own");
+  const QzRun pack = Qz({"-j", threads, "C"});
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  EXPECT_EQ(Read("c.qz"), "the user's own");
+  ASSERT_TRUE(Exists("C.qz"));
+
+  // A restore whose destination "C" is there only as "c", newer than the recorded date.
+  std::filesystem::rename(Path("C"), Path("original"));
+  Write("c", "the user's own too");
+  const QzRun unpack = Qz({"-d", "-j", threads, "C.qz"});
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_EQ(unpack.err.find("up to date"), std::string::npos) << unpack.err;
+  EXPECT_EQ(Read("C"), Read("original"));
+  EXPECT_EQ(Read("c"), "the user's own too");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, QzLetterCase, ::testing::Values("1", "4"),
+                         [](const auto& info) { return std::string("Threads") + info.param; });
+
 // A source one byte over the limit is refused at once, on one thread or several, by a line that
 // states the limit; nothing is made. (A sparse file: nothing is read.)
 class QzTooLarge : public QzTest, public ::testing::WithParamInterface<int> {};

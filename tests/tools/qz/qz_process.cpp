@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "codec/check_value.h"
+#include "codec/container_format.h"
+#include "codec/lzss.h"
 
 namespace qz_test {
 
@@ -38,6 +44,36 @@ std::string Noise(size_t size, unsigned seed) {
     c = static_cast<char>(state >> 23);
   }
   return bytes;
+}
+
+std::string StoredContainer(size_t size) {
+  const std::string noise = Noise(size, 5);
+  tarvolk::ContainerHeader header = tarvolk::NewContainerHeader();
+  std::string chunks;
+  uint32_t checkValue = tarvolk::kEmptyCheckValue;
+  for (size_t at = 0; at < size; at += tarvolk::kLzssAreaSize) {
+    const size_t length = std::min<size_t>(tarvolk::kLzssAreaSize, size - at);
+    tarvolk::ChunkHeader chunk{};
+    chunk.method = tarvolk::kMethodStored;
+    chunk.payloadLength = static_cast<int32_t>(length);
+    chunk.pieceLength = static_cast<int32_t>(length);
+    uint8_t bytes[tarvolk::kChunkHeaderSize];
+    tarvolk::WriteChunkHeader(chunk, bytes);
+    chunks.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    chunks.append(noise, at, length);
+    checkValue = tarvolk::ExtendCheckValue(
+        checkValue, reinterpret_cast<const uint8_t*>(noise.data()) + at, length);
+    header.payloadTotal += static_cast<int32_t>(length);
+  }
+  header.sourceSize = static_cast<int32_t>(size);
+  header.containerSize = static_cast<int32_t>(tarvolk::kContainerHeaderSize + chunks.size());
+  header.sourceDate = 20010909;
+  header.sourceTime = 120000;
+  tarvolk::SetSourceName(header, "NOISE.BIN");
+  tarvolk::SetCheckMark(header, checkValue);
+  uint8_t bytes[tarvolk::kContainerHeaderSize];
+  tarvolk::WriteContainerHeader(header, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes) + chunks;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -140,17 +176,18 @@ void QzTest::PrepareChild(const QzSetting& setting) const { PrepareChildIn(root_
 
 void QzTest::ExecQz(const std::vector<std::string>& arguments) const { ExecQzAt(qz_, arguments); }
 
-pid_t QzTest::StartQz(const std::vector<std::string>& arguments, int outputFd,
-                      int errorFd) const {
+pid_t QzTest::StartQz(const std::vector<std::string>& arguments, int outputFd, int errorFd,
+                      int inputFd) const {
   const pid_t child = fork();
   if (child == 0) {
     const int nothing = open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3; ++fd) dup2(nothing, fd);
     if (outputFd >= 0) dup2(outputFd, 1);
     if (errorFd >= 0) dup2(errorFd, 2);
+    if (inputFd >= 0) dup2(inputFd, 0);
     close(nothing);
     // The test's own pipes stay out of qz, so that closing them here is seen there.
-    for (int fd : {outputFd, errorFd}) {
+    for (int fd : {outputFd, errorFd, inputFd}) {
       if (fd > 2) close(fd);
     }
     // A test that ignores SIGPIPE would hand that on to qz.
@@ -165,8 +202,46 @@ QzRun QzTest::Qz(const std::vector<std::string>& arguments, const QzSetting& set
   return RunQz(qz_, root_, arguments, setting);
 }
 
+QzRun QzTest::Shell(const std::string& command, const QzSetting& setting) const {
+  return RunShell(qz_, root_, {"-c", command}, setting);
+}
+
+namespace {
+
+// In the child: the tmpfs of `setting`, in a mount namespace of its own, as its TMPDIR.
+void MountSmallTemporaryDirectory(const QzSetting& setting) {
+  if (setting.tmpfsAt.empty()) return;
+  if (unshare(CLONE_NEWNS) != 0) _exit(kCannotMount);
+  // Nothing mounted here reaches the test's own namespace.
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(kCannotMount);
+  const std::string options = "size=" + setting.tmpfsSize;
+  if (mount("tmpfs", setting.tmpfsAt.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    _exit(kCannotMount);
+  }
+  setenv("TMPDIR", setting.tmpfsAt.c_str(), 1);
+}
+
+QzRun RunChild(const std::string& program, const std::string& root,
+               const std::vector<std::string>& arguments, const QzSetting& setting,
+               const std::string& qz);
+
+}  // namespace
+
 QzRun RunQz(const std::string& qz, const std::string& root,
             const std::vector<std::string>& arguments, const QzSetting& setting) {
+  return RunChild(qz, root, arguments, setting, qz);
+}
+
+QzRun RunShell(const std::string& qz, const std::string& root,
+               const std::vector<std::string>& arguments, const QzSetting& setting) {
+  return RunChild("/bin/sh", root, arguments, setting, qz);
+}
+
+namespace {
+
+QzRun RunChild(const std::string& program, const std::string& root,
+               const std::vector<std::string>& arguments, const QzSetting& setting,
+               const std::string& qz) {
   int inPipe[2];
   int outPipe[2];
   int errPipe[2];
@@ -176,7 +251,20 @@ QzRun RunQz(const std::string& qz, const std::string& root,
   const pid_t child = fork();
   if (child == 0) {
     dup2(inPipe[0], 0);
+    if (!setting.inputFrom.empty()) {
+      const int fd = open(setting.inputFrom.c_str(), O_RDONLY);
+      if (fd < 0) _exit(125);
+      dup2(fd, 0);
+      close(fd);
+    }
     dup2(outPipe[1], 1);
+    if (!setting.outputTo.empty()) {
+      const int fd = open(setting.outputTo.c_str(),
+                          O_WRONLY | O_CREAT | (setting.appendOutput ? O_APPEND : O_TRUNC), 0644);
+      if (fd < 0) _exit(125);
+      dup2(fd, 1);
+      close(fd);
+    }
     if (setting.errorToFile) {
       const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, 2);
@@ -185,7 +273,11 @@ QzRun RunQz(const std::string& qz, const std::string& root,
     }
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
     PrepareChildIn(root, setting);
-    ExecQzAt(qz, arguments);
+    MountSmallTemporaryDirectory(setting);
+    setenv("QZ", qz.c_str(), 1);
+    // A test that ignores SIGPIPE would hand that on to the child.
+    signal(SIGPIPE, SIG_DFL);
+    ExecQzAt(program, arguments);
   }
   close(inPipe[0]);
   close(outPipe[1]);
@@ -237,6 +329,8 @@ QzRun RunQz(const std::string& qz, const std::string& root,
   return run;
 }
 
+}  // namespace
+
 TerminalRun QzTest::QzOnTerminal(const std::vector<std::string>& arguments,
                                  const std::string& outputTo) const {
   TerminalSetting setting;
@@ -254,8 +348,9 @@ TerminalRun QzTest::QzOnTerminal(const std::vector<std::string>& arguments,
   if (child < 0) return {};
   if (child == 0) {
     if (!setting.inputFromTerminal) {
-      const int nothing = open("/dev/null", O_RDONLY);
-      dup2(nothing, 0);
+      const int input =
+          open(setting.inputFrom.empty() ? "/dev/null" : setting.inputFrom.c_str(), O_RDONLY);
+      dup2(input, 0);
     }
     if (!setting.outputTo.empty()) {
       const int fd = open(setting.outputTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -21,15 +21,28 @@ struct QzRun {
 // How a run's streams and settings are laid.
 struct QzSetting {
   std::string input;               // written to standard input through a pipe
+  std::string inputFrom;           // else standard input redirected from this file (a path)
+  std::string outputTo;            // standard output redirected to this file (a path), emptied
+                                   // first unless `appendOutput`; `out` then stays empty
+  bool appendOutput = false;       // `outputTo` opened for appending, as '>>' opens it
   std::string drives;              // QORWIN_DRIVES; empty: C: is the temporary directory
   bool errorToFile = false;        // standard error to a file (read back into `err`)
   std::vector<std::pair<std::string, std::string>> environment;  // more variables
+  // A tmpfs of `tmpfsSize` (as mount(8) writes it: "1m") mounted at this directory, which must
+  // exist, in a mount namespace of the child's own, and made its TMPDIR: a scratch directory
+  // that is nearly full. Needs root; a child that cannot mount it exits with kCannotMount.
+  std::string tmpfsAt;
+  std::string tmpfsSize = "1m";
 };
+
+// The exit status of a child that could not mount QzSetting::tmpfsAt.
+inline constexpr int kCannotMount = 77;
 
 // How a run on a terminal is laid: standard error always on the terminal.
 struct TerminalSetting {
   std::string outputTo;            // standard output to this file; empty: the terminal
   bool inputFromTerminal = false;  // standard input the terminal too; else /dev/null
+  std::string inputFrom;           // else standard input redirected from this file
   std::string answer;              // typed at the terminal once qz has shown `prompt`
   std::string prompt = "(y/N)";
   std::vector<std::pair<std::string, std::string>> environment;  // more variables
@@ -45,6 +58,11 @@ struct TerminalRun {
 std::string Text(size_t size);
 // Pseudo-random bytes that do not pack at all.
 std::string Noise(size_t size, unsigned seed);
+
+// A container of stored chunks of the noise Noise(size, 5), made without the encoder (stored
+// chunks are what the encoder gives for noise), recording the name NOISE.BIN and the date
+// 2001-09-09 12:00:00, with the check value of its bytes.
+std::string StoredContainer(size_t size);
 
 // How many times `part` occurs in `text`.
 size_t Count(const std::string& text, const std::string& part);
@@ -66,6 +84,10 @@ bool HasJapaneseLocale();
 QzRun RunQz(const std::string& qz, const std::string& root,
             const std::vector<std::string>& arguments, const QzSetting& setting = {});
 
+// As RunQz, but runs /bin/sh with `arguments`, the variable QZ naming `qz`.
+QzRun RunShell(const std::string& qz, const std::string& root,
+               const std::vector<std::string>& arguments, const QzSetting& setting = {});
+
 class QzTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -85,10 +107,16 @@ class QzTest : public ::testing::Test {
   QzRun Qz(const std::vector<std::string>& arguments, const QzSetting& setting = {}) const;
 
   // Starts qz with `arguments` in the temporary directory, its standard streams on /dev/null
-  // (standard output on `outputFd` and standard error on `errorFd` when they are given), and
-  // gives its process id without waiting for it (-1 when it could not be started).
-  pid_t StartQz(const std::vector<std::string>& arguments, int outputFd = -1,
-                int errorFd = -1) const;
+  // (standard output on `outputFd`, standard error on `errorFd` and standard input on
+  // `inputFd` when they are given), and gives its process id without waiting for it (-1 when
+  // it could not be started).
+  pid_t StartQz(const std::vector<std::string>& arguments, int outputFd = -1, int errorFd = -1,
+                int inputFd = -1) const;
+
+  // Runs the shell command `command` (/bin/sh -c) in the temporary directory, in the
+  // surroundings qz runs in there, with the variable QZ naming the qz executable; its input,
+  // output and error as `setting` lays them for qz.
+  QzRun Shell(const std::string& command, const QzSetting& setting = {}) const;
 
   // Runs qz with `arguments` with its standard output and standard error on one terminal
   // (and standard input from /dev/null), or with only standard error on it when `outputTo`

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -24,6 +25,8 @@
 
 namespace {
 
+using qz_test::QzRun;
+using qz_test::QzSetting;
 using qz_test::QzTest;
 
 constexpr time_t kOldTime = 347155200;     // 1981-01-02: older than every source here
@@ -38,37 +41,7 @@ constexpr size_t kPackSize = 64u << 20;
 constexpr size_t kUnpackSize = 160u << 20;
 constexpr int kRunsPerCase = 3;
 
-// A container of stored chunks of noise, made here without the encoder (stored chunks are what
-// the encoder gives for noise), recording the date 2001-09-09 12:00:00.
-std::string StoredContainer(size_t size) {
-  const std::string noise = qz_test::Noise(size, 5);
-  tarvolk::ContainerHeader header = tarvolk::NewContainerHeader();
-  std::string chunks;
-  uint32_t checkValue = tarvolk::kEmptyCheckValue;
-  for (size_t at = 0; at < size; at += 65520) {
-    const size_t length = std::min<size_t>(65520, size - at);
-    tarvolk::ChunkHeader chunk{};
-    chunk.method = tarvolk::kMethodStored;
-    chunk.payloadLength = static_cast<int32_t>(length);
-    chunk.pieceLength = static_cast<int32_t>(length);
-    uint8_t bytes[tarvolk::kChunkHeaderSize];
-    tarvolk::WriteChunkHeader(chunk, bytes);
-    chunks.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    chunks.append(noise, at, length);
-    checkValue = tarvolk::ExtendCheckValue(
-        checkValue, reinterpret_cast<const uint8_t*>(noise.data()) + at, length);
-    header.payloadTotal += static_cast<int32_t>(length);
-  }
-  header.sourceSize = static_cast<int32_t>(size);
-  header.containerSize = static_cast<int32_t>(tarvolk::kContainerHeaderSize + chunks.size());
-  header.sourceDate = 20010909;
-  header.sourceTime = 120000;
-  tarvolk::SetSourceName(header, "NOISE.BIN");
-  tarvolk::SetCheckMark(header, checkValue);
-  uint8_t bytes[tarvolk::kContainerHeaderSize];
-  tarvolk::WriteContainerHeader(header, bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes) + chunks;
-}
+using qz_test::StoredContainer;
 
 // What the shell shows for a child's end: its exit status, or 128 + the signal that ended it.
 int ShellStatus(int waitStatus) {
@@ -295,6 +268,135 @@ TEST_P(QzClosedPipe, EndsQuietlyWithStatus141AndNoScratchLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, QzClosedPipe, ::testing::ValuesIn(kPipeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same for a stream: the bytes come through a pipe from this test, and the signal comes
+// at a random moment while they do (once a random part of them has gone in, and a random
+// delay after that). A pack to a pipe keeps its chunks in a scratch file without a name, which
+// nothing can leave behind; into a file it has the temporary file beside it, which the ending
+// removes; so has a restore into a file.
+enum class StreamOutput { kPipe, kFile };
+
+struct StreamSignalCase {
+  const char* name;
+  Work work;  // kPack or kUnpack
+  StreamOutput output;
+  int signal;
+};
+
+const StreamSignalCase kStreamSignalCases[] = {
+    {"PackToAPipeInterrupted", Work::kPack, StreamOutput::kPipe, SIGINT},
+    {"PackToAPipeTerminated", Work::kPack, StreamOutput::kPipe, SIGTERM},
+    {"PackToAPipeHungUp", Work::kPack, StreamOutput::kPipe, SIGHUP},
+    {"PackIntoAFileInterrupted", Work::kPack, StreamOutput::kFile, SIGINT},
+    {"PackIntoAFileTerminated", Work::kPack, StreamOutput::kFile, SIGTERM},
+    {"PackIntoAFileHungUp", Work::kPack, StreamOutput::kFile, SIGHUP},
+    {"RestoreIntoAFileInterrupted", Work::kUnpack, StreamOutput::kFile, SIGINT},
+    {"RestoreIntoAFileTerminated", Work::kUnpack, StreamOutput::kFile, SIGTERM},
+    {"RestoreIntoAFileHungUp", Work::kUnpack, StreamOutput::kFile, SIGHUP},
+    {"RestoreToAPipeInterrupted", Work::kUnpack, StreamOutput::kPipe, SIGINT},
+    {"PackToAPipeBrokenPipeSignal", Work::kPack, StreamOutput::kPipe, SIGPIPE},
+    {"RestoreIntoAFileBrokenPipeSignal", Work::kUnpack, StreamOutput::kFile, SIGPIPE},
+};
+
+// Writes `bytes` into `fd` until they are all in or the reader has gone, then closes it.
+class Feeder {
+ public:
+  Feeder(int fd, const std::string& bytes)
+      : thread_([this, fd, &bytes] {
+          for (size_t at = 0; at < bytes.size();) {
+            const ssize_t written =
+                write(fd, bytes.data() + at, std::min<size_t>(bytes.size() - at, 1 << 16));
+            if (written <= 0) break;
+            at += static_cast<size_t>(written);
+            fed_ = at;
+          }
+          close(fd);
+        }) {}
+  ~Feeder() { thread_.join(); }
+  size_t fed() const { return fed_; }
+
+ private:
+  std::atomic<size_t> fed_{0};
+  std::thread thread_;
+};
+
+class QzStreamSignals : public QzSignals, public ::testing::WithParamInterface<StreamSignalCase> {
+};
+
+TEST_P(QzStreamSignals, LeaveNothingBehindAndTheDestinationAsItWas) {
+  const StreamSignalCase& c = GetParam();
+  const bool pack = c.work == Work::kPack;
+  const std::string input = pack ? qz_test::Text(kPackSize) : StoredContainer(kUnpackSize);
+  const std::string destination = pack ? "stream.qz" : "stream.bin";
+  std::vector<std::string> arguments = {pack ? "pack" : "unpack"};
+  if (c.output == StreamOutput::kFile) arguments.insert(arguments.end(), {"-f", "-o", destination});
+  // The writes into a pipe whose reader was ended fail rather than end this test.
+  signal(SIGPIPE, SIG_IGN);
+
+  std::mt19937 moments(static_cast<unsigned>(c.signal * 37 + (pack ? 3 : 4) +
+                                             (c.output == StreamOutput::kFile ? 10 : 0)));
+  std::uniform_int_distribution<size_t> part(1u << 20, input.size() * 3 / 5);
+  std::uniform_int_distribution<int> delay(0, 20);
+  for (int run = 0; run < kRunsPerCase; ++run) {
+    Write(destination, kOldBytes);
+    SetModified(destination, kOldTime);
+    const size_t threshold = part(moments);
+    const std::chrono::milliseconds moment(delay(moments));
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    const pid_t child = StartQz(arguments, -1, -1, ends[0]);
+    ASSERT_GT(child, 0);
+    close(ends[0]);
+    int status = 0;
+    {
+      Feeder feeder(ends[1], input);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      bool endedFirst = false;
+      while (feeder.fed() < threshold && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+          endedFirst = true;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      ASSERT_FALSE(endedFirst) << "qz ended before the signal: " << ShellStatus(status);
+      std::this_thread::sleep_for(moment);
+      // Into a file, the signal comes while the temporary file beside it is written.
+      if (c.output == StreamOutput::kFile) {
+        EXPECT_TRUE(HasTemporaryFile()) << "run " << run;
+      }
+      ASSERT_EQ(kill(child, c.signal), 0);
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    EXPECT_EQ(ShellStatus(status), 128 + c.signal)
+        << "run " << run << ", " << threshold << " bytes and " << moment.count() << " ms in";
+    EXPECT_EQ(LeftOvers(), std::vector<std::string>{}) << "run " << run;
+    EXPECT_EQ(Names(), std::vector<std::string>{destination}) << "run " << run;
+    EXPECT_EQ(Read(destination), kOldBytes) << "run " << run;
+    EXPECT_EQ(Modified(destination), kOldTime) << "run " << run;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QzStreamSignals, ::testing::ValuesIn(kStreamSignalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// `cat big | qz | head -c 100`: a pack to a pipe writes its container once the stream has
+// ended; the reader gone by then, qz ends at that write by SIGPIPE, quietly, and its scratch
+// file is gone with it.
+TEST_F(QzSignals, AStreamPackToAClosedPipeEndsQuietlyWithStatus141) {
+  Write("text.txt", qz_test::Text(kPackSize / 4));
+  QzSetting setting;
+  setting.errorToFile = true;
+  const QzRun run =
+      Shell("cat text.txt | { \"$QZ\"; echo $? > status; } | head -c 100 > head; "
+            "exit $(cat status)",
+            setting);
+  EXPECT_EQ(run.status, 141) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Read("head").substr(0, 2), "QZ");
+  EXPECT_EQ(Read("head").size(), 100u);
+  EXPECT_EQ(LeftOvers(), std::vector<std::string>{});
+}
 
 // `nohup qz …`: a signal that qz's parent left ignored stays ignored, and the work is done.
 TEST_F(QzSignals, AnIgnoredHangUpIsLeftIgnored) {

@@ -95,7 +95,9 @@ const Sample kSamples[] = {
 INSTANTIATE_TEST_SUITE_P(Samples, QzStreams, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A damaged container on standard input is refused with the restore's message naming stdin.
+// A damaged container on standard input is refused with the restore's message naming stdin:
+// from a pipe at the chunk that runs past its end, as the restore reads it; from a file whose
+// size is known, before a chunk is read.
 TEST_F(QzTest, DamagedStandardInputIsRefused) {
   Write("a", Text(100000));
   ASSERT_EQ(Qz({"pack", "a"}).status, 0);
@@ -107,7 +109,15 @@ TEST_F(QzTest, DamagedStandardInputIsRefused) {
   EXPECT_EQ(toOutput.err.rfind("qz: stdin: ", 0), 0u) << toOutput.err;
   const QzRun toFile = Qz({"unpack", "-", "-o", "out"}, cut);
   EXPECT_EQ(toFile.status, 1);
-  EXPECT_EQ(toFile.err.rfind("qz: stdin: not a QZ container: ", 0), 0u) << toFile.err;
+  EXPECT_EQ(toFile.err.rfind("qz: stdin: chunk 0 at byte 64: payload of ", 0), 0u) << toFile.err;
+  EXPECT_NE(toFile.err.find("runs past the end"), std::string::npos) << toFile.err;
+  EXPECT_FALSE(Exists("out"));
+  Write("cut.qz", cut.input);
+  QzSetting cutFile;
+  cutFile.inputFrom = Path("cut.qz");
+  const QzRun fromFile = Qz({"unpack", "-", "-o", "out"}, cutFile);
+  EXPECT_EQ(fromFile.status, 1);
+  EXPECT_EQ(fromFile.err.rfind("qz: stdin: not a QZ container: ", 0), 0u) << fromFile.err;
   EXPECT_FALSE(Exists("out"));
 
   QzSetting flipped;

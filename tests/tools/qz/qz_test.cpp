@@ -362,7 +362,12 @@ const UsageCase kUsageCases[] = {
     {"HelpAfterACommand", {"pack", "--help"}, 0, "qz -t FILE.qz"},
     {"Version", {"--version"}, 0, "qz 1."},
     {"ShortVersion", {"-V"}, 0, "qz 1."},
-    {"PackingStandardInputIsNotBuiltYet", {}, 64, "packing standard input is not built yet"},
+    {"NameForAFile", {"--name", "x", "a"}, 64,
+     "option '--name' names what the container of standard input records"},
+    {"NameForUnpack", {"-d", "--name", "x"}, 64, "option '--name' goes with pack only"},
+    {"NameWithADirectory", {"--name", "dir/x", "-"}, 64, "without a directory"},
+    {"EmptyName", {"--name=", "-"}, 64, "without a directory"},
+    {"NameWithoutAValue", {"-", "--name"}, 64, "option '--name' takes a file name"},
     {"UnknownShortOption", {"pack", "-x", "a"}, 64, "unknown option '-x'"},
     {"UnknownJoinedOption", {"pack", "-cfy", "a"}, 64, "unknown option '-y'"},
     {"UnknownLongOption", {"pack", "--squeeze", "a"}, 64, "unknown option '--squeeze'"},
@@ -380,7 +385,7 @@ const UsageCase kUsageCases[] = {
     {"ForceForInfo", {"info", "--force", "a"}, 64, "option '--force'"},
     {"OutputForTest", {"-t", "-o", "x", "a"}, 64, "option '-o' goes with pack and unpack only"},
     {"TwoCommands", {"pack", "-d", "a"}, 64, "'-d': a second command after 'pack'"},
-    {"PackFromStandardInput", {"pack", "-"}, 64, "pack reads a file, not standard input"},
+    {"InfoOfStandardInput", {"info", "-"}, 64, "info reads a file, not standard input"},
     {"StandardInputTwice", {"-d", "-", "-"}, 64, "standard input ('-') can be read only once"},
 };
 

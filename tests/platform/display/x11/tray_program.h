@@ -3,18 +3,11 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 
-#include "tests/platform/display/x11/window_manager.h"
+#include "tests/platform/display/x11/desktop_program.h"
+#include "tests/support/program_on_path.h"
 
 namespace qorwin_test {
 
@@ -25,7 +18,7 @@ class TrayProgram {
   TrayProgram& operator=(const TrayProgram&) = delete;
   ~TrayProgram() { Stop(); }
 
-  static std::string Binary() { return WindowManager::OnPath("trayer"); }
+  static std::string Binary() { return test_support::ProgramOnPath("trayer"); }
 
   // Starts trayer along the bottom of `display` (whose connection `peer` is the test's own) and
   // waits until it owns the screen's tray selection. False, with the reason in `error`, when it
@@ -36,63 +29,22 @@ class TrayProgram {
       *error = "no trayer on PATH";
       return false;
     }
-    char pattern[] = "/tmp/qorwin-tray-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      *error = "no home for the tray";
-      return false;
-    }
-    home_ = pattern;
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("HOME", home_.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-      setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDOUT_FILENO);
-      dup2(quiet, STDERR_FILENO);
-      execl(binary.c_str(), "trayer", "--edge", "bottom", "--align", "right", "--widthtype",
-            "request", "--height", "32", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid_ < 0) {
-      *error = "fork failed";
+    if (!program_.Start(display, binary,
+                        {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                         "--height", "32"},
+                        error)) {
       return false;
     }
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(peer));
     const Atom selection = XInternAtom(peer, name.c_str(), False);
-    // The rounds are a guard against a tray that never comes up, not a measure of anything.
-    for (int round = 0; round < 800; ++round) {
-      if (XGetSelectionOwner(peer, selection) != 0) return true;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        *error = "trayer ended at once";
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    *error = "trayer did not take the tray";
-    return false;
+    return program_.WaitUntil([&] { return XGetSelectionOwner(peer, selection) != 0; },
+                              "take the tray", error);
   }
 
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
-    }
-    if (!home_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(home_, ignored);
-      home_.clear();
-    }
-  }
+  void Stop() { program_.Stop(); }
 
  private:
-  std::filesystem::path home_;
-  pid_t pid_ = -1;
+  DesktopProgram program_;
 };
 
 }  // namespace qorwin_test

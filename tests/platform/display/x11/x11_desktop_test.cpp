@@ -34,15 +34,6 @@ const ResourceEntry kResources[] = {
      sizeof kDialogTemplate - 1},
 };
 
-LRESULT EndingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
-    EndDialog(dialog, static_cast<int>(wParam));
-    return TRUE;
-  }
-  return FALSE;
-}
-
 // A probe whose Move is the platform's: the keyboard move.
 constexpr const char* kMoverClass = "X11Mover";
 LRESULT MoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,12 +56,7 @@ class X11DesktopTest : public ::testing::Test {
     ASSERT_TRUE(session_.Open("800x600x24", &error)) << error;
     Journal().clear();
     RegisterProbeClass();
-    WNDCLASS mover{};
-    mover.style = CS_DBLCLKS;
-    mover.lpfnWndProc = MoverProc;
-    mover.hIcon = LoadIcon(nullptr, IDI_EXCLAMATION);
-    mover.lpszClassName = kMoverClass;
-    RegisterClass(&mover);
+    RegisterProbeClass(kMoverClass, MoverProc);
     instance_ = CreateProgramInstance(kResources);
   }
   void TearDown() override {
@@ -90,30 +76,6 @@ class X11DesktopTest : public ::testing::Test {
     return window;
   }
 
-  ::Window Focus() const {
-    XSync(Peer(), False);
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(Peer(), &focus, &revert);
-    return focus;
-  }
-
-  // Takes the display's events and the program's messages until `done`, from inside a modal
-  // loop's idle handler.
-  bool ProcessUntil(const std::function<bool()>& done) {
-    const DisplayDriver& driver = CurrentDisplayDriver();
-    for (int round = 0; round < 400 && !done(); ++round) {
-      driver.processEvents();
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return done();
-  }
-
   // A window of the test's own, mapped, as another program's.
   ::Window MakeOwnWindow(int x, int y, int width, int height, bool overrideRedirect) {
     XSetWindowAttributes attributes{};
@@ -125,33 +87,6 @@ class X11DesktopTest : public ::testing::Test {
     XMapWindow(Peer(), own);
     XSync(Peer(), False);
     return own;
-  }
-
-  std::vector<long> Cardinals(::Window xWindow, const char* name) const {
-    x11::testing::Sync();
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(Peer(), xWindow, XInternAtom(Peer(), name, False), 0, 1 << 16, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-      if (format == 32) {
-        const auto* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + count);
-      }
-      XFree(data);
-    }
-    return values;
-  }
-
-  std::string AtomName(long atom) const {
-    char* name = XGetAtomName(Peer(), static_cast<Atom>(atom));
-    std::string text = name != nullptr ? name : "";
-    if (name != nullptr) XFree(name);
-    return text;
   }
 
   EnvironmentGuard environment_;
@@ -225,9 +160,9 @@ TEST_F(X11DesktopTest, ABoxThatComesWhileTheMenuIsOpenClosesItAndTakesTheKeys) {
     }
     menuClosed = x11::testing::SystemMenuXWindow() == 0;
     const ::Window boxWindow = session_.Shown(box);
-    focused = ProcessUntil([&] { return Focus() == boxWindow; });
+    focused = ProcessUntil([&] { return session_.Focus() == boxWindow; });
     // Enter where the keyboard is; a menu that still held it would take the key itself.
-    session_.SendKey(Focus(), XK_Return);
+    session_.SendKey(session_.Focus(), XK_Return);
   });
   // As a command of another program would show it while the menu is open.
   EXPECT_EQ(MessageBox(window, "over the menu", "Tarvolk", MB_OK | MB_ICONEXCLAMATION), IDOK);
@@ -279,7 +214,7 @@ TEST_F(X11DesktopTest, AnIconThatIsTakenAwayIsShownAgainWithoutTakingTheKeyboard
   XUnmapWindow(Peer(), iconWindow);
   XSync(Peer(), False);
   EXPECT_TRUE(PumpUntil([&] { return session_.Attributes(iconWindow).map_state == IsViewable; }));
-  EXPECT_EQ(Focus(), own);
+  EXPECT_EQ(session_.Focus(), own);
   EXPECT_TRUE(IsIconic(window));
 }
 
@@ -289,17 +224,12 @@ TEST_F(X11DesktopTest, SwitchToBringsTheIconAboveAWindowThatCoversIt) {
   const auto [x, y] = session_.Origin(iconWindow);
   const ::Window cover = MakeOwnWindow(x - 10, y - 10, 120, 120, false);
   const auto iconIsAbove = [&] {
-    x11::testing::Sync();
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(Peer(), session_.Root(), &root, &parent, &children, &count);
+    const std::vector<::Window> stack = session_.Children(session_.Root());
     int icon = -1, covering = -1;
-    for (unsigned i = 0; i < count; ++i) {
-      if (children[i] == iconWindow) icon = static_cast<int>(i);
-      if (children[i] == cover) covering = static_cast<int>(i);
+    for (size_t i = 0; i < stack.size(); ++i) {
+      if (stack[i] == iconWindow) icon = static_cast<int>(i);
+      if (stack[i] == cover) covering = static_cast<int>(i);
     }
-    if (children != nullptr) XFree(children);
     return icon > covering;  // later children are higher
   };
   ASSERT_FALSE(iconIsAbove());
@@ -322,13 +252,13 @@ TEST_F(X11DesktopTest, EveryWindowSaysWhoseItIsAndShowsTheProgramsIcon) {
   XFree(hint.res_class);
   EXPECT_EQ(name, "qorwin_x11_test");
   EXPECT_EQ(className, "Qorwin_x11_test");
-  EXPECT_EQ(Cardinals(iconWindow, "_NET_WM_PID"), std::vector<long>{getpid()});
-  const std::vector<long> types = Cardinals(iconWindow, "_NET_WM_WINDOW_TYPE");
+  EXPECT_EQ(session_.Property32(iconWindow, "_NET_WM_PID"), std::vector<long>{getpid()});
+  const std::vector<long> types = session_.Property32(iconWindow, "_NET_WM_WINDOW_TYPE");
   ASSERT_EQ(types.size(), 1u);
-  EXPECT_EQ(AtomName(types[0]), "_NET_WM_WINDOW_TYPE_NORMAL");
+  EXPECT_EQ(session_.AtomName(types[0]), "_NET_WM_WINDOW_TYPE_NORMAL");
 
   // The icon in three sizes; the 32-pixel one is the class icon, pixel for pixel.
-  const std::vector<long> icon = Cardinals(iconWindow, "_NET_WM_ICON");
+  const std::vector<long> icon = session_.Property32(iconWindow, "_NET_WM_ICON");
   Surface image;
   std::vector<uint8_t> opaque;
   ASSERT_TRUE(GetIconImage(GetClassIcon(window), &image, &opaque));
@@ -362,8 +292,8 @@ TEST_F(X11DesktopTest, EveryWindowSaysWhoseItIsAndShowsTheProgramsIcon) {
   std::string boxClass;
   SetModalIdleHandler([&](HWND box) {
     boxWindow = session_.Shown(box);
-    boxType = Cardinals(boxWindow, "_NET_WM_WINDOW_TYPE");
-    boxIcon = Cardinals(boxWindow, "_NET_WM_ICON");
+    boxType = session_.Property32(boxWindow, "_NET_WM_WINDOW_TYPE");
+    boxIcon = session_.Property32(boxWindow, "_NET_WM_ICON");
     XGetTransientForHint(Peer(), boxWindow, &transientFor);
     XClassHint boxHint{};
     if (XGetClassHint(Peer(), boxWindow, &boxHint) != 0) {
@@ -375,7 +305,7 @@ TEST_F(X11DesktopTest, EveryWindowSaysWhoseItIsAndShowsTheProgramsIcon) {
   });
   MessageBox(window, "text", "Tarvolk", MB_OK);
   ASSERT_EQ(boxType.size(), 1u);
-  EXPECT_EQ(AtomName(boxType[0]), "_NET_WM_WINDOW_TYPE_DIALOG");
+  EXPECT_EQ(session_.AtomName(boxType[0]), "_NET_WM_WINDOW_TYPE_DIALOG");
   EXPECT_EQ(transientFor, iconWindow);
   EXPECT_EQ(boxClass, className);
   EXPECT_EQ(boxIcon, icon);

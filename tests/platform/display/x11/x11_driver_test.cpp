@@ -193,14 +193,8 @@ TEST_F(X11Test, DestroyedWindowLeavesTheServer) {
   const HWND window = MakeShown("Gone", 20, 20, 200, 120);
   const ::Window xWindow = session_.Shown(window);
   DestroyWindow(window);
-  x11::testing::Sync();
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  XQueryTree(session_.Peer(), session_.Root(), &root, &parent, &children, &count);
-  const bool present = std::find(children, children + count, xWindow) != children + count;
-  if (children != nullptr) XFree(children);
+  const std::vector<::Window> children = session_.Children(session_.Root());
+  const bool present = std::find(children.begin(), children.end(), xWindow) != children.end();
   EXPECT_FALSE(present);
   EXPECT_EQ(x11::testing::ShownXWindow(window), 0u);
 }

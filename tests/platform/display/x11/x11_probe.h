@@ -100,13 +100,26 @@ inline LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 // CP932 bytes of a UTF-8 text.
 inline std::string Cp932(const char* utf8) { return Cp932FromUtf8(utf8).value_or("?"); }
 
-inline void RegisterProbeClass() {
+// Registers the probe class, or a class `className` of the probe's kind (double clicks, the
+// exclamation icon) whose windows `procedure` serves.
+inline void RegisterProbeClass(const char* className = kProbeClass,
+                               WindowProc procedure = ProbeProc) {
   WNDCLASS wndClass{};
   wndClass.style = CS_DBLCLKS;
-  wndClass.lpfnWndProc = ProbeProc;
+  wndClass.lpfnWndProc = procedure;
   wndClass.hIcon = LoadIcon(nullptr, IDI_EXCLAMATION);
-  wndClass.lpszClassName = kProbeClass;
+  wndClass.lpszClassName = className;
   RegisterClass(&wndClass);
+}
+
+// A dialog procedure that ends the dialog with OK or Cancel, whichever is chosen.
+inline LRESULT EndingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+    EndDialog(dialog, static_cast<int>(wParam));
+    return TRUE;
+  }
+  return FALSE;
 }
 
 // An overlapped window of the probe class with the program's extra system-menu item.

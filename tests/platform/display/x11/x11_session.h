@@ -19,12 +19,15 @@
 #include <stdlib.h>
 
 #include <bit>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/platform/display/x11/x11_peer.h"
 #include "tests/platform/display/x11/xvfb_server.h"
 #include "tests/support/environment_guard.h"
 
@@ -52,6 +55,24 @@ inline bool PumpUntil(const std::function<bool()>& done) {
     if (fd < 0) return done();  // nothing outside the program can change anything
     pollfd watched{fd, POLLIN, 0};
     poll(&watched, 1, 25);
+  }
+  return done();
+}
+
+// Takes the display's events and the program's messages until `done` holds, waiting a little
+// between rounds; false when it never does. For a modal loop's idle handler, which must not
+// return before other programs (a window manager) have acted on what it did. The rounds are a
+// guard against a hang, never a measure.
+inline bool ProcessUntil(const std::function<bool()>& done) {
+  const qorwin::DisplayDriver& driver = qorwin::CurrentDisplayDriver();
+  for (int round = 0; round < 400 && !done(); ++round) {
+    driver.processEvents();
+    qorwin::MSG msg;
+    while (qorwin::PeekMessage(&msg, nullptr, 0, 0, qorwin::PM_REMOVE)) {
+      qorwin::TranslateMessage(&msg);
+      qorwin::DispatchMessage(&msg);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return done();
 }
@@ -152,6 +173,26 @@ class X11Session {
     return qorwin::x11::testing::ShownXWindow(window);
   }
 
+  // The window that has the keyboard focus now.
+  ::Window Focus() const { return FocusedWindow(peer_); }
+
+  // The children of `xWindow`, the lowest in the stack first, once the server has caught up
+  // with the driver.
+  std::vector<::Window> Children(::Window xWindow) const {
+    qorwin::x11::testing::Sync();
+    return qorwin_test::Children(peer_, xWindow);
+  }
+
+  // The 32-bit values of the property `name` of `xWindow`, once the server has caught up with
+  // the driver; empty when it has none.
+  std::vector<long> Property32(::Window xWindow, const char* name) const {
+    qorwin::x11::testing::Sync();
+    return qorwin_test::Property32(peer_, xWindow, name);
+  }
+
+  // The name of the atom `atom`; empty when the server knows none.
+  std::string AtomName(long atom) const { return qorwin_test::AtomName(peer_, atom); }
+
   XWindowAttributes Attributes(::Window xWindow) const {
     qorwin::x11::testing::Sync();
     XWindowAttributes attributes{};
@@ -235,16 +276,7 @@ class X11Session {
     XSync(peer_, False);
   }
   void SendKey(::Window xWindow, KeySym keysym, unsigned state = 0) const {
-    XEvent event{};
-    event.xkey.type = KeyPress;
-    event.xkey.display = peer_;
-    event.xkey.window = xWindow;
-    event.xkey.root = Root();
-    event.xkey.state = state;
-    event.xkey.keycode = XKeysymToKeycode(peer_, keysym);
-    event.xkey.same_screen = True;
-    XSendEvent(peer_, xWindow, False, KeyPressMask, &event);
-    XSync(peer_, False);
+    SendKeyPress(peer_, xWindow, keysym, state);
   }
   // The window manager's close button.
   void SendDeleteWindow(::Window xWindow) const {

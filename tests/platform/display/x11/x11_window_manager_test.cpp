@@ -30,15 +30,6 @@ const ResourceEntry kResources[] = {
      sizeof kDialogTemplate - 1},
 };
 
-LRESULT EndingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
-    EndDialog(dialog, static_cast<int>(wParam));
-    return TRUE;
-  }
-  return FALSE;
-}
-
 class X11WindowManagerTest : public ::testing::Test {
  protected:
   // Whether the test runs under a window manager (or on the bare server).
@@ -69,36 +60,12 @@ class X11WindowManagerTest : public ::testing::Test {
 
   Display* Peer() const { return session_.Peer(); }
 
-  std::vector<long> CardinalProperty(::Window xWindow, const char* name) const {
-    x11::testing::Sync();
-    XSync(Peer(), False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(Peer(), xWindow, XInternAtom(Peer(), name, False), 0, 64, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-      if (format == 32) {
-        const auto* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + count);
-      }
-      XFree(data);
-    }
-    return values;
-  }
-
   // The names of the window manager's states of the window (_NET_WM_STATE).
   std::vector<std::string> States(::Window xWindow) const {
     std::vector<std::string> names;
-    for (long atom : CardinalProperty(xWindow, "_NET_WM_STATE")) {
-      char* name = XGetAtomName(Peer(), static_cast<Atom>(atom));
-      if (name != nullptr) {
-        names.emplace_back(name);
-        XFree(name);
-      }
+    for (long atom : session_.Property32(xWindow, "_NET_WM_STATE")) {
+      const std::string name = session_.AtomName(atom);
+      if (!name.empty()) names.push_back(name);
     }
     return names;
   }
@@ -107,31 +74,7 @@ class X11WindowManagerTest : public ::testing::Test {
   // says how much frame it has put around it.
   bool Managed(::Window xWindow) const {
     if (session_.Attributes(xWindow).map_state != IsViewable) return false;
-    return !UnderAWindowManager() || CardinalProperty(xWindow, "_NET_FRAME_EXTENTS").size() == 4;
-  }
-
-  ::Window Focus() const {
-    XSync(Peer(), False);
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(Peer(), &focus, &revert);
-    return focus;
-  }
-
-  // Takes the program's messages and the display's events until `done`, from inside a modal
-  // loop's idle handler (which must not return before the window manager has acted).
-  bool ProcessUntil(const std::function<bool()>& done) {
-    const DisplayDriver& driver = CurrentDisplayDriver();
-    for (int round = 0; round < 400 && !done(); ++round) {
-      driver.processEvents();
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return done();
+    return !UnderAWindowManager() || session_.Property32(xWindow, "_NET_FRAME_EXTENTS").size() == 4;
   }
 
   // A minimized probe window not active, its icon managed by the window manager.
@@ -192,7 +135,7 @@ TEST_P(IconUnderAWindowManager, StaysWherePutUndecoratedAndOffTheTaskbar) {
   EXPECT_TRUE(PumpUntil([&] { return session_.Origin(xWindow) == place; }))
       << manager_.Name() << " put the icon at " << session_.Origin(xWindow).first << ", "
       << session_.Origin(xWindow).second;
-  EXPECT_EQ(CardinalProperty(xWindow, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+  EXPECT_EQ(session_.Property32(xWindow, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
   const std::vector<std::string> states = States(xWindow);
   EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), states.end());
   EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_PAGER"), states.end());
@@ -216,18 +159,18 @@ TEST_F(X11WindowManagerTest, BoxTakesTheFocusAndIsDecoratedOnlyByItself) {
     if (answered) return;
     answered = true;
     boxWindow = session_.Shown(box);
-    focused = ProcessUntil([&] { return Managed(boxWindow) && Focus() == boxWindow; });
-    extents = CardinalProperty(boxWindow, "_NET_FRAME_EXTENTS");
+    focused = ProcessUntil([&] { return Managed(boxWindow) && session_.Focus() == boxWindow; });
+    extents = session_.Property32(boxWindow, "_NET_FRAME_EXTENTS");
     // The person presses Enter where the focus is (a key sent elsewhere would never arrive).
     if (focused) {
-      session_.SendKey(Focus(), XK_Return);
+      session_.SendKey(session_.Focus(), XK_Return);
     } else {
       EndDialog(box, IDCANCEL);
     }
   });
   const std::string text = Cp932("ファイルを圧縮しました。");
   EXPECT_EQ(MessageBox(icon, text.c_str(), "Tarvolk", MB_OK | MB_ICONEXCLAMATION), IDOK);
-  EXPECT_TRUE(focused) << "the focus is on " << Focus() << ", the box is " << boxWindow;
+  EXPECT_TRUE(focused) << "the focus is on " << session_.Focus() << ", the box is " << boxWindow;
   EXPECT_EQ(extents, (std::vector<long>{0, 0, 0, 0}));
 }
 
@@ -241,16 +184,18 @@ TEST_F(X11WindowManagerTest, DialogTakesTheFocusAndIsDecoratedOnlyByItself) {
     if (answered) return;
     answered = true;
     dialogWindow = session_.Shown(dialog);
-    focused = ProcessUntil([&] { return Managed(dialogWindow) && Focus() == dialogWindow; });
-    extents = CardinalProperty(dialogWindow, "_NET_FRAME_EXTENTS");
+    focused =
+        ProcessUntil([&] { return Managed(dialogWindow) && session_.Focus() == dialogWindow; });
+    extents = session_.Property32(dialogWindow, "_NET_FRAME_EXTENTS");
     if (focused) {
-      session_.SendKey(Focus(), XK_Escape);
+      session_.SendKey(session_.Focus(), XK_Escape);
     } else {
       EndDialog(dialog, -7);
     }
   });
   EXPECT_EQ(DialogBox(instance_, "DLG_TEST", icon, EndingDialogProc), IDCANCEL);
-  EXPECT_TRUE(focused) << "the focus is on " << Focus() << ", the dialog is " << dialogWindow;
+  EXPECT_TRUE(focused) << "the focus is on " << session_.Focus() << ", the dialog is "
+                       << dialogWindow;
   EXPECT_EQ(extents, (std::vector<long>{0, 0, 0, 0}));
 }
 
@@ -293,24 +238,25 @@ TEST_P(OverADialog, FocusGoesBackToTheDialogUnderIt) {
     if (outer == nullptr) {
       outer = modal;
       outerWindow = session_.Shown(outer);
-      ProcessUntil([&] { return Managed(outerWindow) && Focus() == outerWindow; });
+      ProcessUntil([&] { return Managed(outerWindow) && session_.Focus() == outerWindow; });
       if (GetParam().box) {
         MessageBox(icon, "over", "Tarvolk", MB_OK | MB_ICONHAND);
       } else {
         DialogBox(instance_, "DLG_TEST", icon, EndingDialogProc);
       }
-      outerFocusedAgain = ProcessUntil([&] { return Focus() == outerWindow; });
+      outerFocusedAgain = ProcessUntil([&] { return session_.Focus() == outerWindow; });
       // A key sent where the focus is not would never arrive: the dialog is ended instead.
       if (outerFocusedAgain) {
-        session_.SendKey(Focus(), XK_Escape);
+        session_.SendKey(session_.Focus(), XK_Escape);
       } else {
         EndDialog(outer, -7);
       }
     } else if (modal != outer) {
       const ::Window innerWindow = session_.Shown(modal);
-      innerFocused = ProcessUntil([&] { return Managed(innerWindow) && Focus() == innerWindow; });
+      innerFocused =
+          ProcessUntil([&] { return Managed(innerWindow) && session_.Focus() == innerWindow; });
       if (innerFocused) {
-        session_.SendKey(Focus(), XK_Return);
+        session_.SendKey(session_.Focus(), XK_Return);
       } else {
         EndDialog(modal, -7);
       }
@@ -318,7 +264,7 @@ TEST_P(OverADialog, FocusGoesBackToTheDialogUnderIt) {
   });
   EXPECT_EQ(DialogBox(instance_, "DLG_TEST", icon, EndingDialogProc), IDCANCEL);
   EXPECT_TRUE(innerFocused);
-  EXPECT_TRUE(outerFocusedAgain) << "the focus is on " << Focus() << ", the dialog was "
+  EXPECT_TRUE(outerFocusedAgain) << "the focus is on " << session_.Focus() << ", the dialog was "
                                  << outerWindow;
 }
 

@@ -4,14 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <string>
+
+#include "tests/support/child_program.h"
+#include "tests/support/program_on_path.h"
 
 namespace qorwin_test {
 
@@ -23,17 +21,7 @@ class XvfbServer {
   ~XvfbServer() { Stop(); }
 
   // The Xvfb executable on PATH, or empty when there is none.
-  static std::string Binary() {
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path != nullptr ? path : "/usr/bin:/bin");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-      if (directory.empty()) continue;
-      const std::filesystem::path candidate = std::filesystem::path(directory) / "Xvfb";
-      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-  }
+  static std::string Binary() { return test_support::ProgramOnPath("Xvfb"); }
 
   // Starts the server with one screen of `geometry` ("800x600x24"). False, with the reason in
   // `error`, when it does not come up.
@@ -48,20 +36,14 @@ class XvfbServer {
       *error = "no pipe";
       return false;
     }
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The server writes its display number to this descriptor once it takes clients.
-      fcntl(ready[1], F_SETFD, 0);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDOUT_FILENO);
-      dup2(quiet, STDERR_FILENO);
-      const std::string fd = std::to_string(ready[1]);
-      execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-            geometry.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    // The server writes its display number to the descriptor it is given once it takes
+    // clients.
+    const bool started = server_.Start(binary,
+                                       {"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten",
+                                        "tcp", "-screen", "0", geometry},
+                                       {}, ready[1]);
     close(ready[1]);
-    if (pid_ < 0) {
+    if (!started) {
       close(ready[0]);
       *error = "fork failed";
       return false;
@@ -88,16 +70,10 @@ class XvfbServer {
   // The DISPLAY value of the server (":3").
   const std::string& Name() const { return name_; }
 
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
+  void Stop() { server_.Stop(); }
 
  private:
-  pid_t pid_ = -1;
+  test_support::ChildProgram server_;
   std::string name_;
 };
 

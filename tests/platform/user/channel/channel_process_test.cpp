@@ -22,6 +22,7 @@
 #include "platform/user/channel/channel_client.h"
 #include "platform/user/channel/channel_server.h"
 #include "tests/platform/user/channel/channel_test_support.h"
+#include "tests/platform/user/channel/child_processes.h"
 
 namespace qorwin::channel {
 namespace {
@@ -30,6 +31,7 @@ using testing::Bytes;
 using testing::PollLoop;
 using testing::RequestFrame;
 using testing::ServerThread;
+using testing::WaitForExit;
 
 constexpr uint16_t kCommand = 0x0111;
 constexpr uint16_t kSystemCommand = 0x0112;
@@ -85,48 +87,39 @@ struct ChildProgram {
 // threads.
 ChildProgram StartChildProgram(Ending ending, int exitCode, std::optional<uid_t> runAs = {},
                                const std::string& runtimeDirectory = "") {
-  int report[2];
-  EXPECT_EQ(::pipe2(report, O_CLOEXEC), 0);
   ChildProgram child;
-  child.pid = ::fork();
-  if (child.pid == 0) {
-    ::close(report[0]);
-    if (runAs) {
-      if (::setgid(*runAs) != 0 || ::setuid(*runAs) != 0) ::_exit(120);
-      ::setenv("QORWIN_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
-    }
-    PollLoop loop;
-    bool closing = false;
-    ChannelServer server(
-        loop.Watcher(),
-        [&](std::string_view className, uint16_t message, uint16_t wParam,
-            std::string_view) -> Reply {
-          if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
-          if (message == kLimitDescriptors) return Reply{ReplyStatus::Ok, LimitDescriptors(wParam)};
-          if (message != kSystemCommand) return Reply{ReplyStatus::Ok, kChildResult};
-          if (g_descriptorsBefore.rlim_cur != 0) ::setrlimit(RLIMIT_NOFILE, &g_descriptorsBefore);
-          closing = true;
-          return Reply{ReplyStatus::Ok, 0};
-        },
-        [](std::string_view className) { return className == "Tarvolk"; });
-    std::string error;
-    const std::string line = server.Start(&error) ? server.SocketPath() + "\n" : "\n";
-    if (::write(report[1], line.data(), line.size()) < 0) ::_exit(121);
-    if (ending == Ending::Die) ::_exit(exitCode);
-    while (!closing) loop.RunOnce(-1);
-    std::exit(exitCode);
-  }
-  ::close(report[1]);
-  char byte;
-  while (::read(report[0], &byte, 1) == 1 && byte != '\n') child.socketPath.push_back(byte);
-  ::close(report[0]);
+  child.pid = testing::ForkWithReport(
+      [&](int report) {
+        if (runAs) {
+          if (::setgid(*runAs) != 0 || ::setuid(*runAs) != 0) ::_exit(120);
+          ::setenv("QORWIN_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
+        }
+        PollLoop loop;
+        bool closing = false;
+        ChannelServer server(
+            loop.Watcher(),
+            [&](std::string_view className, uint16_t message, uint16_t wParam,
+                std::string_view) -> Reply {
+              if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
+              if (message == kLimitDescriptors) {
+                return Reply{ReplyStatus::Ok, LimitDescriptors(wParam)};
+              }
+              if (message != kSystemCommand) return Reply{ReplyStatus::Ok, kChildResult};
+              if (g_descriptorsBefore.rlim_cur != 0) {
+                ::setrlimit(RLIMIT_NOFILE, &g_descriptorsBefore);
+              }
+              closing = true;
+              return Reply{ReplyStatus::Ok, 0};
+            },
+            [](std::string_view className) { return className == "Tarvolk"; });
+        std::string error;
+        testing::ReportLine(report, server.Start(&error) ? server.SocketPath() : "");
+        if (ending == Ending::Die) ::_exit(exitCode);
+        while (!closing) loop.RunOnce(-1);
+        std::exit(exitCode);
+      },
+      &child.socketPath);
   return child;
-}
-
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
 class ChannelProcessTest : public testing::ChannelTest {};
@@ -203,27 +196,9 @@ TEST_F(ChannelProcessTest, SenderOfAnotherUserIsRefused) {
   ASSERT_EQ(::link(server.SocketPath().c_str(), reachable.c_str()), 0);
   ASSERT_EQ(::chmod(reachable.c_str(), 0666), 0);
 
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, reachable.c_str(), sizeof address.sun_path - 1);
-  const Bytes frame = RequestFrame(kCommand, 2001, "A B");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Plain system calls only: the test has another thread running.
-    if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(120);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(121);
-    ::send(socket, frame.data(), frame.size(), MSG_NOSIGNAL);
-    uint8_t reply[kReplySize];
-    size_t have = 0;
-    while (have < kReplySize) {
-      const ssize_t received = ::recv(socket, reply + have, kReplySize - have, 0);
-      if (received <= 0) ::_exit(122);
-      have += static_cast<size_t>(received);
-    }
-    ::_exit(reply[kHeaderSize]);  // the reply's status
-  }
-  EXPECT_EQ(WaitForExit(pid), static_cast<int>(ReplyStatus::Refused));
+  // The peer's child makes plain system calls only: the test has another thread running.
+  EXPECT_EQ(testing::ReplyStatusAsUser(kOtherUser, reachable, RequestFrame(kCommand, 2001, "A B")),
+            static_cast<int>(ReplyStatus::Refused));
 
   int32_t result = 0;
   EXPECT_EQ(SendToWindow("Tarvolk", kCommand, 1, "", &result), ChannelStatus::Ok);

@@ -21,6 +21,7 @@
 #include "platform/user/channel/channel_server.h"
 #include "platform/user/channel/handed_socket.h"
 #include "tests/platform/user/channel/channel_test_support.h"
+#include "tests/platform/user/channel/child_processes.h"
 
 namespace qorwin::channel {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 using testing::Bytes;
 using testing::PollLoop;
 using testing::RequestFrame;
+using testing::WaitForExit;
 
 constexpr uint16_t kCommand = 0x0111;
 constexpr uint16_t kSystemCommand = 0x0112;
@@ -183,42 +185,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandedListener, ::testing::ValuesIn(kHandedCases
 // Gives the child's pid; `startedWith` gets what Start said ("started" or its error). Must be
 // called while the test has no other threads.
 pid_t StartOnDemand(int listener, std::string* startedWith) {
-  int report[2];
-  EXPECT_EQ(::pipe2(report, O_CLOEXEC), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(report[0]);
-    ::dup2(listener, kFirstHandedDescriptor);
-    ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
-    ::setenv("LISTEN_FDS", "1", 1);
-    PollLoop loop;
-    bool closing = false;
-    ChannelServer server(
-        loop.Watcher(),
-        [&](std::string_view className, uint16_t message, uint16_t, std::string_view) -> Reply {
-          if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
-          if (message == kSystemCommand) closing = true;
-          return Reply{ReplyStatus::Ok, message == kSystemCommand ? 0 : kChildResult};
-        },
-        [](std::string_view className) { return className == "Tarvolk"; });
-    std::string error;
-    const std::string line = (server.Start(&error) ? "started" : error) + "\n";
-    if (::write(report[1], line.data(), line.size()) < 0) ::_exit(121);
-    while (!closing && server.Running()) loop.RunOnce(-1);
-    server.Stop();
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  char byte;
-  while (::read(report[0], &byte, 1) == 1 && byte != '\n') startedWith->push_back(byte);
-  ::close(report[0]);
-  return pid;
-}
-
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  return testing::ForkWithReport(
+      [&](int report) {
+        ::dup2(listener, kFirstHandedDescriptor);
+        ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
+        ::setenv("LISTEN_FDS", "1", 1);
+        PollLoop loop;
+        bool closing = false;
+        ChannelServer server(
+            loop.Watcher(),
+            [&](std::string_view className, uint16_t message, uint16_t,
+                std::string_view) -> Reply {
+              if (className != "Tarvolk") return Reply{ReplyStatus::NoSuchWindow, 0};
+              if (message == kSystemCommand) closing = true;
+              return Reply{ReplyStatus::Ok, message == kSystemCommand ? 0 : kChildResult};
+            },
+            [](std::string_view className) { return className == "Tarvolk"; });
+        std::string error;
+        testing::ReportLine(report, server.Start(&error) ? "started" : error);
+        while (!closing && server.Running()) loop.RunOnce(-1);
+        server.Stop();
+      },
+      startedWith);
 }
 
 class StartedOnDemand : public testing::ChannelTest {};
@@ -272,29 +260,8 @@ TEST_F(StartedOnDemand, RefusesPeersOfAnotherUserOnTheHandedSocket) {
   const pid_t child = StartOnDemand(listener, &started);
   ASSERT_EQ(started, "started");
 
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   const auto statusAs = [&](uid_t user, uint16_t message) {
-    const Bytes frame = RequestFrame(message, 2001, "A B");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(120);
-      const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::_exit(121);
-      }
-      ::send(socket, frame.data(), frame.size(), MSG_NOSIGNAL);
-      uint8_t reply[kReplySize];
-      size_t have = 0;
-      while (have < kReplySize) {
-        const ssize_t received = ::recv(socket, reply + have, kReplySize - have, 0);
-        if (received <= 0) ::_exit(122);
-        have += static_cast<size_t>(received);
-      }
-      ::_exit(reply[kHeaderSize]);
-    }
-    return WaitForExit(pid);
+    return testing::ReplyStatusAsUser(user, path, RequestFrame(message, 2001, "A B"));
   };
   EXPECT_EQ(statusAs(kOtherUser, kCommand), static_cast<int>(ReplyStatus::Refused));
   EXPECT_EQ(statusAs(0, kCommand), static_cast<int>(ReplyStatus::Ok));

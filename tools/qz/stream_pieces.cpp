@@ -1,0 +1,36 @@
+#include "tools/qz/stream_pieces.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "codec/lzss.h"
+
+namespace qz {
+
+int32_t StreamPieces::Read(uint8_t* input) {
+  if (stop_ != Stop::kNone) return -1;
+  // A pipe gives what its writer has written so far: the read goes on until the piece is
+  // whole or the stream ends.
+  size_t length = 0;
+  while (length < static_cast<size_t>(tarvolk::kLzssAreaSize)) {
+    const ssize_t got =
+        ::read(fd_, input + length, static_cast<size_t>(tarvolk::kLzssAreaSize) - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error_ = errno;
+      stop_ = Stop::kReadError;
+      return -1;
+    }
+    if (got == 0) break;
+    length += static_cast<size_t>(got);
+  }
+  total_ += static_cast<int64_t>(length);
+  if (total_ > largest_) {
+    stop_ = Stop::kTooLarge;
+    return -1;
+  }
+  return static_cast<int32_t>(length);
+}
+
+}  // namespace qz
