@@ -1,6 +1,7 @@
 #include "tools/qz/operations.h"
 
 #include "codec/pack_file.h"
+#include "codec/unpack_file.h"
 #include "tools/qz/parallel_pack.h"
 #include "tools/qz/parallel_unpack.h"
 #include "tools/qz/program_host.h"
@@ -23,11 +24,15 @@ int32_t RunPack(const std::string& sourceDos, const std::string& destinationDos,
 
 int32_t RunUnpack(const std::string& containerDos, const std::string& destinationDos,
                   int threads) {
-  // Also on one thread: the program's restore closes and opens both files again around every
-  // piece and writes each piece by itself, which costs a third of a restore's time; qz's keeps
-  // them open and writes a megabyte at a time, with the same results and messages.
-  return UnpackOnThreads(nullptr, containerDos.c_str(), destinationDos.c_str(),
-                         threads < 1 ? 1 : threads);
+  if (threads > 1) {
+    return UnpackOnThreads(nullptr, containerDos.c_str(), destinationDos.c_str(), threads);
+  }
+  // On one thread, the program's own restore as it runs in the program, closing and opening both
+  // files again around every piece. A console tool has no messages to let through meanwhile.
+  WorkBlocks blocks;
+  if (!blocks.Take()) return -1;
+  return tarvolk::UnpackFile(nullptr, containerDos.c_str(), destinationDos.c_str(),
+                             blocks.plain(), blocks.packed(), tarvolk::kNothingBetweenPieces);
 }
 
 }  // namespace qz

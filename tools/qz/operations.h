@@ -1,8 +1,8 @@
 // The compress and restore as qz runs them: one call each, with the work blocks they need.
 // Whatever writes a container or restores a file into a named destination comes through here.
-// The compress on one thread at the exact level is the program's own PackFile; every other
-// compress, and every restore, is qz's (tools/qz/parallel_pack.h, tools/qz/parallel_unpack.h),
-// on one thread or with the pieces coded on others, with the same bytes, results and messages.
+// On one thread these are the program's own PackFile (at the exact level) and UnpackFile; at a
+// level, or on several threads, the pieces are coded by qz's pipelines (tools/qz/parallel_pack.h,
+// tools/qz/parallel_unpack.h) with the same bytes, results and messages.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,8 @@ int ThreadsFor(int requested);
 int32_t RunPack(const std::string& sourceDos, const std::string& destinationDos, int threads,
                 tarvolk::LzssLevel level = tarvolk::LzssLevel::kExact);
 
-// The restore of the DOS paths `containerDos` into `destinationDos` on `threads` threads (1: on
-// the calling thread alone): the restored size (also when the destination was up to date), -1
+// The restore of the DOS paths `containerDos` into `destinationDos` on `threads` threads (1: the
+// program's UnpackFile): the restored size (also when the destination was up to date), -1
 // after a failure whose message has been shown.
 int32_t RunUnpack(const std::string& containerDos, const std::string& destinationDos,
                   int threads);

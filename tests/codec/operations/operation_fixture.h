@@ -101,9 +101,9 @@ class OperationTest : public ::testing::Test {
   int openFilesBefore_ = 0;  // files the test itself held open when the operation started
 };
 
-// The ways a table of cases runs the operations: the program's own (1 thread), qz's on one
-// thread (what qz -j 1 restores with), and qz's with pieces coded on three threads; and the
-// name of each way in a case's name.
+// The ways a table of cases runs the operations: the program's own (1 thread), qz's pipelines
+// with a single worker, and qz's with pieces coded on three threads; and the name of each way in
+// a case's name.
 inline constexpr int kQzOneThread = 0;
 inline constexpr int kOperationWays[] = {1, kQzOneThread, 3};
 std::string WayName(int threads);
