@@ -1,7 +1,7 @@
 // A private directory of qz's own (mode 0700), reached through the DOS namespace, for the files the
-// program's operations write or read where qz itself takes or gives a stream: the container
-// pack builds before copying it to standard output, the copy of a container read from standard
-// input, the fresh output of a forced command. Removed, with everything in it, when it goes, and
+// program's operations write where qz itself gives a stream: the container `qz -c FILE` builds
+// before copying it to standard output, and the fresh output of a forced command. (Standard input
+// is read as it comes and never copied here.) Removed, with everything in it, when it goes, and
 // when qz ends on a signal (tools/qz/ending_signals.h).
 #pragma once
 
