@@ -1,8 +1,6 @@
 #include "tools/qz/chunk_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "tools/qz/descriptor_io.h"
 
 namespace qz {
 
@@ -12,15 +10,9 @@ int32_t ChunkReader::ReadFromDescriptor(void* source, uint8_t* data, int32_t cou
   // A file that grows while it is read gives the bytes it had, as a file slot does.
   if (reader.left_ && *reader.left_ < wanted) wanted = static_cast<size_t>(*reader.left_);
   // A pipe gives what it has: the read goes on until the count or the end.
-  size_t total = 0;
-  while (total < wanted) {
-    const ssize_t got = ::read(reader.fd_, data + total, wanted - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
-  }
-  if (reader.left_) *reader.left_ -= total;
+  const ssize_t total = ReadFully(reader.fd_, data, wanted);
+  if (total < 0) return -1;
+  if (reader.left_) *reader.left_ -= static_cast<uint64_t>(total);
   return static_cast<int32_t>(total);
 }
 

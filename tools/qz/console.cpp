@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
+
+#include "tools/qz/descriptor_io.h"
 
 namespace qz {
 
@@ -16,12 +17,8 @@ bool& StatusShown() {
 
 // One write of everything, so that a line is never cut by another writer's.
 void WriteAll(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // nowhere left to tell
-    text.remove_prefix(static_cast<size_t>(written));
-  }
+  // A failure leaves nowhere to tell it.
+  WriteFully(STDERR_FILENO, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // Back to the start of the line, and everything to its right erased.

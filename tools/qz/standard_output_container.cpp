@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/qz/descriptor_io.h"
 #include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
 #include "tools/qz/scratch_file.h"
@@ -19,29 +20,6 @@ namespace qz {
 namespace {
 
 constexpr size_t kCopyBlock = 1 << 16;
-
-bool WriteFully(int fd, const uint8_t* data, size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    length -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-bool WriteFullyAt(int fd, const uint8_t* data, size_t length, off_t at) {
-  while (length > 0) {
-    const ssize_t written = ::pwrite(fd, data, length, at);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    length -= static_cast<size_t>(written);
-    at += written;
-  }
-  return true;
-}
 
 // Says `line` and gives false.
 bool Failed(const std::string& line) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/qz/descriptor_io.h"
 #include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
 
@@ -16,30 +17,6 @@ namespace qz {
 namespace {
 
 constexpr size_t kCopyBlock = 1 << 16;
-
-// Reads up to `count` bytes, on until the count or the end: the count read, or -1 after an error.
-ssize_t ReadFully(int fd, uint8_t* data, size_t count) {
-  size_t total = 0;
-  while (total < count) {
-    const ssize_t got = ::read(fd, data + total, count - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
-  }
-  return static_cast<ssize_t>(total);
-}
-
-bool WriteFully(int fd, const uint8_t* data, size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    length -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -1,10 +1,9 @@
 #include "tools/qz/stream_pieces.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "codec/lzss.h"
+#include "tools/qz/descriptor_io.h"
 
 namespace qz {
 
@@ -12,19 +11,13 @@ int32_t StreamPieces::Read(uint8_t* input) {
   if (stop_ != Stop::kNone) return -1;
   // A pipe gives what its writer has written so far: the read goes on until the piece is
   // whole or the stream ends.
-  size_t length = 0;
-  while (length < static_cast<size_t>(tarvolk::kLzssAreaSize)) {
-    const ssize_t got =
-        ::read(fd_, input + length, static_cast<size_t>(tarvolk::kLzssAreaSize) - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error_ = errno;
-      stop_ = Stop::kReadError;
-      return -1;
-    }
-    if (got == 0) break;
-    length += static_cast<size_t>(got);
+  const ssize_t got = ReadFully(fd_, input, static_cast<size_t>(tarvolk::kLzssAreaSize));
+  if (got < 0) {
+    error_ = errno;
+    stop_ = Stop::kReadError;
+    return -1;
   }
+  const auto length = static_cast<size_t>(got);
   total_ += static_cast<int64_t>(length);
   if (total_ > largest_) {
     stop_ = Stop::kTooLarge;
