@@ -269,7 +269,7 @@ class MatchTree {
       s_.parent[right] = static_cast<uint16_t>(q);
     }
     s_.parent[q] = static_cast<uint16_t>(above);
-    ReplaceChild(above, static_cast<uint32_t>(p), q);
+    ReplaceChild(static_cast<uint32_t>(above), static_cast<uint32_t>(p), q);
     s_.parent[p] = kNil;
   }
 

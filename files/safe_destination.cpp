@@ -22,7 +22,7 @@ constexpr int kNamesTried = 100;
 // them and it takes the next number.
 uint32_t NextTemporaryNumber() {
   static uint32_t next = static_cast<uint32_t>(
-      std::chrono::system_clock::now().time_since_epoch().count() ^
+      static_cast<uintptr_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
       reinterpret_cast<uintptr_t>(&next));
   return next++ & 0xFFFFF;
 }

@@ -45,11 +45,11 @@ bool WritePng(std::FILE* file, const Surface& surface, const std::vector<png_byt
 
 bool WriteSurfacePng(const Surface& surface, const char* path) {
   if (path == nullptr || surface.width <= 0 || surface.height <= 0 ||
-      surface.pixels.size() != static_cast<size_t>(surface.width) * surface.height) {
+      surface.pixels.size() != static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height)) {
     return false;
   }
   // 0x00RRGGBB to the file's R, G, B bytes.
-  std::vector<png_byte> bytes(static_cast<size_t>(surface.width) * surface.height * 3);
+  std::vector<png_byte> bytes(static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height) * 3);
   for (size_t i = 0; i < surface.pixels.size(); ++i) {
     const uint32_t pixel = surface.pixels[i];
     bytes[3 * i] = static_cast<png_byte>(pixel >> 16);
@@ -58,7 +58,7 @@ bool WriteSurfacePng(const Surface& surface, const char* path) {
   }
   std::vector<png_bytep> rows(static_cast<size_t>(surface.height));
   for (int y = 0; y < surface.height; ++y) {
-    rows[static_cast<size_t>(y)] = &bytes[static_cast<size_t>(y) * surface.width * 3];
+    rows[static_cast<size_t>(y)] = &bytes[static_cast<size_t>(y) * static_cast<size_t>(surface.width) * 3];
   }
   // A partial file is removed again, but only one this call made: the path may name something
   // that was there before (a device, another program's file).

@@ -147,7 +147,7 @@ bool ParseBitmapText(std::string_view text, bool allowTransparent, Surface* imag
   // Rows
   Surface pixels;
   pixels.Resize(*width, *height, 0);
-  std::vector<uint8_t> mask(static_cast<size_t>(*width) * *height, 1);
+  std::vector<uint8_t> mask(static_cast<size_t>(*width) * static_cast<size_t>(*height), 1);
   for (int y = 0; y < *height; ++y) {
     line = lines.Next();
     if (!line) {
@@ -159,13 +159,13 @@ bool ParseBitmapText(std::string_view text, bool allowTransparent, Surface* imag
                                              " characters long");
     }
     for (int x = 0; x < *width; ++x) {
-      const unsigned char key = static_cast<unsigned char>((*line)[x]);
+      const unsigned char key = static_cast<unsigned char>((*line)[static_cast<size_t>(x)]);
       if (key >= palette.size() || !palette[key].defined) {
         return Fail(error, lines.Number(),
                     "column " + std::to_string(x + 1) + " holds a character not in the palette");
       }
       pixels.At(x, y) = palette[key].pixel;
-      if (palette[key].transparent) mask[static_cast<size_t>(y) * *width + x] = 0;
+      if (palette[key].transparent) mask[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] = 0;
     }
   }
   while ((line = lines.Next())) {

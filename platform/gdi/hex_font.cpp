@@ -29,7 +29,7 @@ bool ParseHexFontLine(std::string_view line, char32_t* code, Glyph* glyph) {
   for (int row = 0; row < 16; ++row) {
     uint16_t rowBits = 0;
     for (size_t i = 0; i < digitsPerRow; ++i) {
-      int digit = HexDigit(bits[row * digitsPerRow + i]);
+      int digit = HexDigit(bits[static_cast<size_t>(row) * digitsPerRow + i]);
       if (digit < 0) return false;
       rowBits = static_cast<uint16_t>(rowBits << 4 | digit);
     }

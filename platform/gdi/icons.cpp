@@ -80,7 +80,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   const Surface& image = found->image;
   for (int row = 0; row < image.height; ++row) {
     for (int column = 0; column < image.width; ++column) {
-      if (found->opaque[static_cast<size_t>(row) * image.width + column] == 0) continue;
+      if (found->opaque[static_cast<size_t>(row) * static_cast<size_t>(image.width) + static_cast<size_t>(column)] == 0) continue;
       canvas.Put(x + column, y + row, image.At(column, row));
     }
   }

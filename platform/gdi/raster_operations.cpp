@@ -53,14 +53,15 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   std::vector<uint32_t> sourceBlock;
   std::vector<uint8_t> present;
   if (readsSource) {
-    sourceBlock.assign(static_cast<size_t>(blockWidth) * (block.bottom - block.top), 0);
+    sourceBlock.assign(static_cast<size_t>(blockWidth) * static_cast<size_t>(block.bottom - block.top), 0);
     present.assign(sourceBlock.size(), 0);
     for (int row = block.top; row < block.bottom; ++row) {
       for (int column = block.left; column < block.right; ++column) {
         int sx = column - x + xSource + from->originX;
         int sy = row - y + ySource + from->originY;
         if (sx < 0 || sy < 0 || sx >= sourcePixels->width || sy >= sourcePixels->height) continue;
-        size_t at = static_cast<size_t>(row - block.top) * blockWidth + (column - block.left);
+        size_t at = static_cast<size_t>(row - block.top) * static_cast<size_t>(blockWidth) +
+                  static_cast<size_t>(column - block.left);
         sourceBlock[at] = sourcePixels->At(sx, sy);
         present[at] = 1;
       }
@@ -68,7 +69,8 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   }
   for (int row = block.top; row < block.bottom; ++row) {
     for (int column = block.left; column < block.right; ++column) {
-      size_t at = static_cast<size_t>(row - block.top) * blockWidth + (column - block.left);
+      size_t at = static_cast<size_t>(row - block.top) * static_cast<size_t>(blockWidth) +
+                  static_cast<size_t>(column - block.left);
       if (readsSource && present[at] == 0) continue;
       uint32_t sourcePixel = readsSource ? sourceBlock[at] : 0;
       uint32_t patternPixel =

@@ -9,7 +9,7 @@ namespace qorwin {
 void Surface::Resize(int newWidth, int newHeight, uint32_t fill) {
   newWidth = std::max(newWidth, 0);
   newHeight = std::max(newHeight, 0);
-  std::vector<uint32_t> resized(static_cast<size_t>(newWidth) * newHeight, fill);
+  std::vector<uint32_t> resized(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight), fill);
   int keepWidth = std::min(width, newWidth);
   int keepHeight = std::min(height, newHeight);
   for (int y = 0; y < keepHeight; ++y) {

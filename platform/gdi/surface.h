@@ -17,8 +17,11 @@ struct Surface {
   std::vector<uint32_t> pixels;
 
   void Resize(int newWidth, int newHeight, uint32_t fill = 0x00C0C0C0);
-  uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  uint32_t& At(int x, int y) { return pixels[Index(x, y)]; }
+  uint32_t At(int x, int y) const { return pixels[Index(x, y)]; }
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+  }
 };
 
 // A device context that draws into `surface`: logical (0, 0) lands on `origin` (surface

@@ -67,20 +67,20 @@ class Cp932Table {
   Cp932Table() : single_(256, 0), pairs_(0x10000, 0) {
     iconv_t converter = iconv_open("UTF-32LE", "CP932");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-      for (int b = 0x20; b < 0x7F; ++b) single_[b] = static_cast<char32_t>(b);
+      for (int b = 0x20; b < 0x7F; ++b) single_[static_cast<size_t>(b)] = static_cast<char32_t>(b);
       return;
     }
     for (int b = 0; b < 256; ++b) {
       if (IsDBCSLeadByte(static_cast<BYTE>(b))) continue;
       unsigned char bytes[1] = {static_cast<unsigned char>(b)};
-      single_[b] = Convert(converter, bytes, 1);
+      single_[static_cast<size_t>(b)] = Convert(converter, bytes, 1);
     }
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
       if (!IsDBCSLeadByte(static_cast<BYTE>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         unsigned char bytes[2] = {static_cast<unsigned char>(lead),
                                   static_cast<unsigned char>(trail)};
-        pairs_[lead << 8 | trail] = Convert(converter, bytes, 2);
+        pairs_[static_cast<size_t>(lead << 8 | trail)] = Convert(converter, bytes, 2);
       }
     }
     iconv_close(converter);
@@ -88,7 +88,7 @@ class Cp932Table {
 
   char32_t Single(unsigned char b) const { return single_[b]; }
   char32_t Pair(unsigned char lead, unsigned char trail) const {
-    return pairs_[lead << 8 | trail];
+    return pairs_[static_cast<size_t>(lead << 8 | trail)];
   }
 
  private:

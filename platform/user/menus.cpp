@@ -172,7 +172,7 @@ int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   if (record == nullptr) return -1;
   const int index = IndexOf(*record, item, flags);
   if (index < 0) return -1;
-  MenuItem& entry = record->items[index];
+  MenuItem& entry = record->items[static_cast<size_t>(index)];
   const int old = static_cast<int>(entry.flags & (MF_GRAYED | MF_DISABLED));
   entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
   return old;
@@ -188,7 +188,7 @@ UINT GetMenuItemID(HMENU menu, int position) {
   if (record == nullptr || position < 0 || static_cast<size_t>(position) >= record->items.size()) {
     return 0xFFFF;
   }
-  const MenuItem& item = record->items[position];
+  const MenuItem& item = record->items[static_cast<size_t>(position)];
   return (item.flags & MF_SEPARATOR) ? 0 : item.id;
 }
 
@@ -200,7 +200,7 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     return 0;
   }
-  return CopyTextOut(record->items[index].text, buffer, size);
+  return CopyTextOut(record->items[static_cast<size_t>(index)].text, buffer, size);
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
@@ -208,7 +208,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   if (record == nullptr) return 0xFFFF;
   const int index = IndexOf(*record, item, flags);
   if (index < 0) return 0xFFFF;
-  return record->items[index].flags;
+  return record->items[static_cast<size_t>(index)].flags;
 }
 
 }  // namespace qorwin

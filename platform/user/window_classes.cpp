@@ -148,7 +148,8 @@ WORD GetClassWord(HWND window, int index) {
   if (record == nullptr || index < 0) return 0;
   const auto& extra = record->windowClass->extra;
   if (static_cast<size_t>(index) + 2 > extra.size()) return 0;
-  return static_cast<WORD>(extra[index] | (extra[index + 1] << 8));
+  const auto at = static_cast<size_t>(index);
+  return static_cast<WORD>(extra[at] | (extra[at + 1] << 8));
 }
 
 LONG GetClassLong(HWND window, int index) {
@@ -156,9 +157,10 @@ LONG GetClassLong(HWND window, int index) {
   if (record == nullptr || index < 0) return 0;
   const auto& extra = record->windowClass->extra;
   if (static_cast<size_t>(index) + 4 > extra.size()) return 0;
-  const DWORD value = static_cast<DWORD>(extra[index]) | (static_cast<DWORD>(extra[index + 1]) << 8) |
-                      (static_cast<DWORD>(extra[index + 2]) << 16) |
-                      (static_cast<DWORD>(extra[index + 3]) << 24);
+  const auto at = static_cast<size_t>(index);
+  const DWORD value = static_cast<DWORD>(extra[at]) | (static_cast<DWORD>(extra[at + 1]) << 8) |
+                      (static_cast<DWORD>(extra[at + 2]) << 16) |
+                      (static_cast<DWORD>(extra[at + 3]) << 24);
   return static_cast<LONG>(value);
 }
 

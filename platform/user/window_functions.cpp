@@ -13,17 +13,17 @@ RemoteWindowFinder& RemoteFinder() {
 }
 
 bool ExtraFits(const Window& window, int index, int size) {
-  return index >= 0 && static_cast<size_t>(index) + size <= window.extra.size();
+  return index >= 0 && static_cast<size_t>(index) + static_cast<size_t>(size) <= window.extra.size();
 }
 
 DWORD ReadExtra(const Window& window, int index, int size) {
   DWORD value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | window.extra[index + i];
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | window.extra[static_cast<size_t>(index + i)];
   return value;
 }
 
 void WriteExtra(Window& window, int index, int size, DWORD value) {
-  for (int i = 0; i < size; ++i) window.extra[index + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < size; ++i) window.extra[static_cast<size_t>(index + i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ bool RecordedFileName(const tarvolk::ContainerHeader& header, std::string* name,
     return false;
   }
   bool plain = *utf8 != "." && *utf8 != "..";
-  for (unsigned char c : *utf8) {
+  for (const char byte : *utf8) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) plain = false;
   }
   if (!plain) {

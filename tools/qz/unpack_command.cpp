@@ -90,7 +90,9 @@ int UnpackNamed(const Options& options, const std::string& containerDos,
   {
     tarvolk::ContainerHeader header{};
     const uint64_t recordedSize =
-        ReadHeaderOf(containerHost, &header) && header.sourceSize > 0 ? header.sourceSize : 0;
+        ReadHeaderOf(containerHost, &header) && header.sourceSize > 0
+            ? static_cast<uint64_t>(header.sourceSize)
+            : 0;
     Progress progress(target, recordedSize, options.verbosity == Verbosity::kNormal);
     progress.FollowWrites();
     if (forced) {

@@ -130,7 +130,7 @@ bool OpenConnection() {
   XSetIOErrorExitHandler(display, NoteLostConnection, nullptr);
   Lost() = false;
   // A context for drawables of the chosen depth, which need not be the root window's.
-  const Pixmap like = XCreatePixmap(display, connection.root, 1, 1, connection.depth);
+  const Pixmap like = XCreatePixmap(display, connection.root, 1, 1, static_cast<unsigned>(connection.depth));
   connection.gc = XCreateGC(display, like, 0, nullptr);
   XFreePixmap(display, like);
   connection.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);

@@ -27,7 +27,7 @@ void PutSurface(const Connection& connection, ::Window target, const Surface& su
                                static_cast<unsigned>(connection.depth), ZPixmap, 0, nullptr,
                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (image == nullptr) return;
-  image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * height));
+  image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height)));
   if (image->data == nullptr) {
     XDestroyImage(image);
     return;
@@ -37,8 +37,8 @@ void PutSurface(const Connection& connection, ::Window target, const Surface& su
     // Rows are written in this machine's byte order; Xlib swaps them for a server of the other.
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     for (int row = 0; row < height; ++row) {
-      const uint32_t* from = &surface.pixels[static_cast<size_t>(top + row) * surface.width + left];
-      auto* to = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(row) * image->bytes_per_line);
+      const uint32_t* from = &surface.pixels[static_cast<size_t>(top + row) * static_cast<size_t>(surface.width) + static_cast<size_t>(left)];
+      auto* to = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(row) * static_cast<size_t>(image->bytes_per_line));
       if (plain) {
         std::memcpy(to, from, static_cast<size_t>(width) * sizeof(uint32_t));
       } else {
