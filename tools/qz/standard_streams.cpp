@@ -49,7 +49,7 @@ bool InputFile::Open(const std::string& typed) {
     return false;
   }
   if (S_ISDIR(status.st_mode)) {
-    Fail(typed + ": is a directory");
+    Fail(typed + ": is a directory \u2014 -r takes the containers in it");
     return false;
   }
   if (!S_ISREG(status.st_mode)) {

@@ -218,6 +218,12 @@ const OperandCase kOperandCases[] = {
     // zstd dir: "is a directory"; zstd -r dir: every file below it.
     {"ADirectoryWithoutRecursion", {{"dir/c.txt", "A"}}, {"dir"}, 1, {{"dir/c.txt.qz", ""}},
      "qz: dir: is a directory \u2014 -r packs the files in it"},
+    {"ADirectoryToTestWithoutRecursion", {{"dir/c.txt.qz", "QZ:A"}}, {"-t", "dir"}, 1, {},
+     "qz: dir: is a directory \u2014 -r takes the containers in it"},
+    {"ADirectoryToListWithoutRecursion", {{"dir/c.txt.qz", "QZ:A"}}, {"-l", "dir"}, 1, {},
+     "qz: dir: is a directory \u2014 -r takes the containers in it"},
+    {"ADirectoryToRestoreToStandardOutput", {{"dir/c.txt.qz", "QZ:A"}}, {"-dc", "dir"}, 1, {},
+     "qz: dir: is a directory \u2014 -r takes the containers in it"},
     {"RecursionPacksEveryFileButContainers",
      {{"dir/c.txt", "A"}, {"dir/sub/d.txt", "B"}, {"dir/e.txt.qz", "QZ:A"},
       {"dir/link", "->c.txt"}},
