@@ -31,7 +31,7 @@ bool Unreadable(const Options& options, const std::string& file, const std::stri
 bool InfoOne(const Options& options, const std::string& file, bool first) {
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
-    return Unreadable(options, file, "is a directory");
+    return Unreadable(options, file, "is a directory \u2014 -r takes the containers in it");
   }
   if (!std::filesystem::is_regular_file(file, error)) {
     return Unreadable(options, file, error ? error.message() : "not a regular file");

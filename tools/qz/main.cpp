@@ -17,6 +17,7 @@
 #include "tools/qz/operand_files.h"
 #include "tools/qz/report.h"
 #include "tools/qz/shown_text.h"
+#include "tools/qz/standard_streams.h"
 
 namespace {
 
@@ -74,9 +75,8 @@ int RunWithoutFiles(qz::Options options) {
   return UsageError("info takes at least one FILE");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole command line, done: the exit status.
+int Run(int argc, char** argv) {
   // Before any other thread, so that every thread leaves the ending signals to their watcher.
   qz::WatchEndingSignals();
   qorwin::IgnoreFileSizeLimitSignal();
@@ -100,4 +100,15 @@ int main(int argc, char** argv) {
   qz::StartMessageLines(options.verbosity, qz::LanguageOfEnvironment());
   if (options.files.empty()) return RunWithoutFiles(options);
   return RunFiles(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any file is opened, so that none takes the number of a closed standard stream.
+  qz::HoldClosedStandardStreams();
+  const int status = Run(argc, argv);
+  // Lines, a listing or the usage that could not be written fail the command, as in gzip.
+  if (!qz::FinishStandardOutput() && status == qz::kExitSuccess) return qz::kExitFailure;
+  return status;
 }

@@ -65,7 +65,9 @@ int PackToStandardOutput(const Options& options, const std::string& source) {
   const std::string containerDos = scratch.DosPath("STDOUT.QZ");
   ForgetShownNames();
   ShowNameAs(sourceDos, source);
-  ShowDestinationAs(containerDos, "stdout");
+  // A failure to write names where the container is made: it is $TMPDIR that is full.
+  ShowDestinationAs(containerDos, "stdout (its container is built first in " +
+                                      scratch.HostPath("STDOUT.QZ") + ")");
   int32_t result = 0;
   {
     Progress progress(source, SizeOf(source), options.verbosity == Verbosity::kNormal);

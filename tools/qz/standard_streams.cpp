@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 #include "tools/qz/descriptor_io.h"
@@ -47,7 +49,7 @@ bool InputFile::Open(const std::string& typed) {
     return false;
   }
   if (S_ISDIR(status.st_mode)) {
-    Fail(typed + ": is a directory");
+    Fail(typed + ": is a directory \u2014 -r takes the containers in it");
     return false;
   }
   if (!S_ISREG(status.st_mode)) {
@@ -133,5 +135,27 @@ void WidenStandardPipes() {
 }
 
 bool OutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void HoldClosedStandardStreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int standIn = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (standIn < 0 || standIn == fd) continue;
+    ::dup2(standIn, fd);
+    ::close(standIn);
+  }
+}
+
+bool FinishStandardOutput() {
+  std::cout.flush();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && std::ferror(stdout) == 0 && !std::cout.fail()) return true;
+  if (error == EPIPE) EndOnBrokenPipe();
+  Fail(std::string("stdout: write error") +
+       (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return false;
+}
 
 }  // namespace qz

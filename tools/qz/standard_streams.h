@@ -58,4 +58,15 @@ void WidenStandardPipes();
 // Whether standard output is a terminal.
 bool OutputIsTerminal();
 
+// Gives each of standard input, output and error that qz was started without (closed, as the
+// shell's >&- leaves it) a stand-in on /dev/null opened the other way round: no file that qz
+// opens later takes its number and receives the container or the lines meant for the stream,
+// and a read or write on it still fails as on a closed stream (EBADF). Call first of all.
+void HoldClosedStandardStreams();
+
+// Flushes what qz printed on standard output (the lines of test, the listing, the usage).
+// False after saying that some of it could not be written (a full disk, a closed stream): a
+// listing that never arrived is no success. A closed pipe (EPIPE) ends qz at once.
+bool FinishStandardOutput();
+
 }  // namespace qz

@@ -19,7 +19,9 @@
 #include "tools/qz/chunk_pipeline.h"
 #include "tools/qz/chunk_reader.h"
 #include "tools/qz/commands.h"
+#include "tools/qz/console.h"
 #include "tools/qz/default_names.h"
+#include "tools/qz/english_lines.h"
 #include "tools/qz/existing_destination.h"
 #include "tools/qz/fault_messages.h"
 #include "tools/qz/forced_replacement.h"
@@ -57,11 +59,32 @@ bool RestoreIsUpToDate(const std::string& containerHost, const std::string& dest
   return tarvolk::IsRestoredAlready(destinationDos.c_str(), header);
 }
 
+// Says that the container typed `container` is not there, or not a file that can be read, as
+// the restore itself says it (it would with -o): it has no recorded name to be asked for.
+bool RefuseMissingOrUnreadable(const std::string& container) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(container, error);
+  qorwin::WORD number = 0;
+  if (!std::filesystem::exists(status)) {
+    number = tarvolk::kMessageNotFound;
+  } else if (!std::filesystem::is_regular_file(status) ||
+             !std::ifstream(container, std::ios::binary).is_open()) {
+    number = tarvolk::kMessageCannotRead;
+  } else {
+    return false;
+  }
+  SetUpProgram();
+  WriteLine(CurrentLanguage() == Language::kJapanese ? CatalogueLine(number, container)
+                                                     : EnglishMessageLine(number, container));
+  return true;
+}
+
 // The destination of a container typed without one: its name without ".qz", else the name
 // recorded in it, beside it. Empty after saying why there is none.
 std::string DefaultDestination(const std::string& container) {
   const std::string stripped = NameWithoutSuffix(container);
   if (!stripped.empty()) return stripped;
+  if (RefuseMissingOrUnreadable(container)) return "";
   tarvolk::ContainerHeader header{};
   if (!ReadHeaderOf(container, &header)) {
     Fail(container +

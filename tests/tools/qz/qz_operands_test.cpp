@@ -159,6 +159,14 @@ const OperandCase kOperandCases[] = {
     // zstd FILE -o NAME.
     {"OutputNamesTheContainer", {{"a.txt", "A"}}, {"a.txt", "-o", "x.qz"}, 0,
      {{"x.qz", "QZ:A"}, {"a.txt.qz", ""}}, "qz: packed a.txt into x.qz"},
+    // A container named without .qz that is not there, or cannot be read, is said to be so, as
+    // the restore says it with -o, not taken for a file that records no name.
+    {"AMissingContainerWithoutSuffix", {}, {"-d", "notes"}, 1, {{"notes", ""}},
+     "qz: notes: no such file \u2014 check the name"},
+    {"ADanglingLinkAsContainer", {{"c", "->nowhere"}}, {"-d", "c"}, 1, {{"nowhere", ""}},
+     "qz: c: no such file \u2014 check the name"},
+    {"ADeviceAsContainer", {}, {"-d", "/dev/null"}, 1, {},
+     "qz: /dev/null: cannot be read (no permission, or not a regular file)"},
     {"OutputNamesTheRestoredFile", {{"a.txt.qz", "QZ:A"}}, {"-d", "-o", "x", "a.txt.qz"}, 0,
      {{"x", "A"}, {"a.txt", ""}}, nullptr},
     {"OptionsAfterTheName", {{"a.txt.qz", "QZ:A"}}, {"a.txt.qz", "-d"}, 0, {{"a.txt", "A"}},
@@ -210,6 +218,12 @@ const OperandCase kOperandCases[] = {
     // zstd dir: "is a directory"; zstd -r dir: every file below it.
     {"ADirectoryWithoutRecursion", {{"dir/c.txt", "A"}}, {"dir"}, 1, {{"dir/c.txt.qz", ""}},
      "qz: dir: is a directory \u2014 -r packs the files in it"},
+    {"ADirectoryToTestWithoutRecursion", {{"dir/c.txt.qz", "QZ:A"}}, {"-t", "dir"}, 1, {},
+     "qz: dir: is a directory \u2014 -r takes the containers in it"},
+    {"ADirectoryToListWithoutRecursion", {{"dir/c.txt.qz", "QZ:A"}}, {"-l", "dir"}, 1, {},
+     "qz: dir: is a directory \u2014 -r takes the containers in it"},
+    {"ADirectoryToRestoreToStandardOutput", {{"dir/c.txt.qz", "QZ:A"}}, {"-dc", "dir"}, 1, {},
+     "qz: dir: is a directory \u2014 -r takes the containers in it"},
     {"RecursionPacksEveryFileButContainers",
      {{"dir/c.txt", "A"}, {"dir/sub/d.txt", "B"}, {"dir/e.txt.qz", "QZ:A"},
       {"dir/link", "->c.txt"}},

@@ -445,6 +445,25 @@ TEST_F(QzTest, AStreamNeedsNoScratchSpaceToRestoreAndTheChunksOfAPackToAPipe) {
   EXPECT_EQ(Read("packed"), "");
 }
 
+// The container of qz -c FILE is made whole in $TMPDIR first: a line about a full one names
+// where the container was made, not standard output alone, and nothing reaches the output.
+TEST_F(QzTest, APackToStandardOutputNamesTheFullScratchDirectory) {
+  std::filesystem::create_directory(Path("small"));
+  Write("noise.bin", Noise(3u << 20, 5));
+  QzSetting setting;
+  setting.tmpfsAt = Path("small");
+  const QzRun pack = Shell("\"$QZ\" -c noise.bin > packed", setting);
+  if (pack.status == qz_test::kCannotMount) GTEST_SKIP() << "mounting a tmpfs needs root";
+  EXPECT_EQ(pack.status, 1);
+  EXPECT_NE(pack.err.find("qz: stdout (its container is built first in " + Path("small") +
+                          "/.qz-"),
+            std::string::npos)
+      << pack.err;
+  EXPECT_NE(pack.err.find("write error"), std::string::npos) << pack.err;
+  EXPECT_EQ(Read("packed"), "");
+  EXPECT_TRUE(std::filesystem::is_empty(Path("small")));
+}
+
 // tar runs its compressor with no operand to pack and with -d to restore, between pipes and
 // the archive file; it fails a command whose compressor fails or talks.
 struct TarCase {
