@@ -1,6 +1,7 @@
 #include "tools/qz/work_directory.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/kernel/kernel.h"
 #include "tools/qz/ending_signals.h"
 #include "tools/qz/report.h"
+#include "tools/qz/stale_work_directories.h"
 
 namespace qz {
 
@@ -27,23 +29,37 @@ constexpr size_t kLongestAlias = 12;
 
 WorkDirectory::~WorkDirectory() {
   if (host_.empty()) return;
+  // Removed while still held, so that no other qz sees it unheld with files in it.
   RemoveScratchDirectory(host_);
+  ::close(holder_);
 }
 
 bool WorkDirectory::MakeIn(const std::string& where) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(where, error);
   if (error) return false;
-  std::string pattern = (absolute.lexically_normal() / ".qz-XXXXXX").string();
-  // Removed, with what is in it, when qz ends on a signal.
-  if (!MakeScratchDirectory(&pattern)) return false;
+  const std::string place = absolute.lexically_normal().string();
+  RemoveStaleWorkDirectories(place);
+  std::string pattern;
+  int holder = -1;
+  // Made anew where another qz took the new directory away before it was held.
+  for (int attempt = 0; attempt < 3 && holder < 0; ++attempt) {
+    pattern = (std::filesystem::path(place) / ".qz-XXXXXX").string();
+    // Removed, with what is in it, when qz ends on a signal.
+    if (!MakeScratchDirectory(&pattern)) return false;
+    holder = HoldWorkDirectory(pattern);
+    if (holder < 0) RemoveScratchDirectory(pattern);
+  }
+  if (holder < 0) return false;
   std::string why;
   if (!qorwin::ReachHostPath(pattern, kLongestAlias, &reached_, &why) ||
       reached_.dos_path().size() > kLongestDirectory) {
     reached_.Release();
     RemoveScratchDirectory(pattern);
+    ::close(holder);
     return false;
   }
+  holder_ = holder;
   host_ = pattern;
   dos_ = reached_.dos_path();
   return true;

@@ -1,8 +1,9 @@
-// A private directory of qz's own (mode 0700), reached through the DOS namespace, for the files the
-// program's operations write where qz itself gives a stream: the container `qz -c FILE` builds
-// before copying it to standard output, and the fresh output of a forced command. (Standard input
-// is read as it comes and never copied here.) Removed, with everything in it, when it goes, and
-// when qz ends on a signal (tools/qz/ending_signals.h).
+// A private directory of qz's own (mode 0700), reached through the DOS namespace, for the
+// files the program's operations write where qz itself gives a stream: the container
+// `qz -c FILE` builds before copying it to standard output, and the fresh output of a forced
+// command. (Standard input is read as it comes and never copied here.) Removed, with everything
+// in it, when it goes, and when qz ends on a signal (tools/qz/ending_signals.h); one that a qz
+// killed outright left is taken away by the next qz that makes one in the same directory.
 #pragma once
 
 #include <string>
@@ -32,6 +33,7 @@ class WorkDirectory {
 
  private:
   qorwin::ReachedPath reached_;  // destroyed after the directory is removed
+  int holder_ = -1;              // holds the directory's lock (tools/qz/stale_work_directories.h)
   std::string host_;
   std::string dos_;
 };

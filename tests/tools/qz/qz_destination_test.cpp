@@ -1,9 +1,12 @@
 // What qz's destinations become and what they never become, over real files: the new file takes
 // the permission bits of the file it is made from, both ways; a FIFO or a device is refused,
 // however its date stands; --sync still replaces; and the temporary files that killed runs
-// leave beside a destination are taken away by the next run there, never a user's own file.
+// leave beside a destination are taken away by the next run there, never a user's own file; and
+// so are the work directories of runs killed outright.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +38,13 @@ class QzDestination : public QzTest {
   }
   void SetMode(const std::string& name, mode_t mode) const {
     ASSERT_EQ(chmod(Path(name).c_str(), mode), 0) << name;
+  }
+  std::vector<std::string> WorkDirectories() const {
+    std::vector<std::string> names;
+    for (const std::string& name : Names()) {
+      if (name.rfind(".qz-", 0) == 0) names.push_back(name);
+    }
+    return names;
   }
   std::vector<std::string> TemporaryNames() const {
     std::vector<std::string> names;
@@ -232,6 +242,62 @@ TEST_F(QzDestination, TheNextRunTakesAwayWhatKilledRunsLeft) {
   const QzRun restored = Qz({"unpack", "notes.qz", "-o", "copy.txt"});
   ASSERT_EQ(restored.status, 0) << restored.err;
   EXPECT_EQ(Read("copy.txt"), Text(24u << 20));
+}
+
+// A forced run (its fresh file made in a work directory beside the destination) and a pack to
+// standard output (its container made in one in $TMPDIR, here the same directory), each killed
+// outright mid-write, leave their work directories; the next run that makes one there takes
+// them away, and leaves a user's own directory of such a name, and one a live process holds.
+TEST_F(QzDestination, TheNextRunTakesAwayTheWorkDirectoriesKilledRunsLeft) {
+  Write("notes.txt", Text(24u << 20));
+  SetModified("notes.txt", kSourceTime);
+  ASSERT_EQ(Qz({"pack", "-j", "1", "notes.txt", "-o", "notes.qz"}).status, 0);
+  for (const char* name : {".qz-user01", ".qz-held01"}) {
+    ASSERT_EQ(mkdir(Path(name).c_str(), 0700), 0) << name;
+  }
+  Write(".qz-user01/notes", "the user's own");
+  Write(".qz-held01/FORCED", "a live run's");
+  const int held = open(Path(".qz-held01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(nowhere, 0);
+  const std::vector<pid_t> runs = {
+      StartQz({"pack", "-f", "-j", "1", "notes.txt", "-o", "notes.qz"}),
+      StartQz({"-c", "-j", "1", "notes.txt"}, nowhere)};
+  close(nowhere);
+  // Both at work, each with its temporary file in its work directory.
+  const auto busy = [&] {
+    int working = 0;
+    for (const std::string& name : WorkDirectories()) {
+      if (name == ".qz-user01" || name == ".qz-held01") continue;
+      std::error_code error;
+      if (!std::filesystem::is_empty(Path(name), error) && !error) ++working;
+    }
+    return working;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (busy() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (const pid_t run : runs) {
+    ASSERT_GT(run, 0);
+    kill(run, SIGKILL);
+  }
+  for (const pid_t run : runs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "a run ended first";
+  }
+  ASSERT_EQ(WorkDirectories().size(), 4u);
+
+  const QzRun next = Qz({"pack", "-f", "notes.txt", "-o", "notes.qz"});
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(WorkDirectories(), (std::vector<std::string>{".qz-held01", ".qz-user01"}));
+  EXPECT_EQ(Read(".qz-user01/notes"), "the user's own");
+  EXPECT_EQ(Read(".qz-held01/FORCED"), "a live run's");
+  close(held);
 }
 
 }  // namespace
