@@ -1,12 +1,15 @@
 #include "platform/user/program_entry.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/display/display.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/channel/channel_client.h"
+#include "platform/user/channel/instance_lock.h"
 #include "platform/user/program_channel.h"
 #include "platform/user/remote_messages.h"
 #include "platform/user/termination_signals.h"
@@ -52,6 +55,22 @@ bool ShowRunningProgram(LPCSTR ownClass) {
                                &result, kAskRunningProgramMs) == channel::ChannelStatus::Ok;
 }
 
+// Asks, until it answers or kAskRunningProgramMs have gone, the program that holds the class's
+// lock and may still be making its window, to show that window.
+void ShowProgramBeingStarted(LPCSTR ownClass) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAskRunningProgramMs);
+  while (!ShowRunningProgram(ownClass) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The directory that holds the socket at `socketPath`.
+std::string DirectoryOf(const std::string& socketPath) {
+  const size_t slash = socketPath.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : socketPath.substr(0, slash);
+}
+
 }  // namespace
 
 int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
@@ -73,6 +92,17 @@ int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
   // come: it does not start.
   std::unique_ptr<channel::ChannelServer> server = OpenProgramChannel(&error);
   if (server == nullptr) return StartFailed(argc, argv, error);
+  // Two programs started at the same moment both find no window above; the one that comes to
+  // the class's lock second leaves it to the other.
+  const channel::InstanceLock classLock(ownClass != nullptr ? DirectoryOf(server->SocketPath()) : "",
+                                       ownClass != nullptr ? ownClass : "");
+  if (classLock.state() == channel::InstanceLock::State::kBusy) {
+    server->Stop();
+    ShowProgramBeingStarted(ownClass);
+    std::fprintf(stderr, "%s: already running; its window is brought forward\n",
+                 ProgramName(argc, argv).c_str());
+    return 0;
+  }
   if (!WatchTerminationSignals(&error)) return StartFailed(argc, argv, error);
 
   HINSTANCE instance = CreateProgramInstance(resources);
