@@ -55,14 +55,18 @@ bool ShowRunningProgram(LPCSTR ownClass) {
                                &result, kAskRunningProgramMs) == channel::ChannelStatus::Ok;
 }
 
-// Asks, until it answers or kAskRunningProgramMs have gone, the program that holds the class's
-// lock and may still be making its window, to show that window.
-void ShowProgramBeingStarted(LPCSTR ownClass) {
+// While another program holds the class's lock: asks it to show its window, which it may still
+// be making, until it does (true) or until its lock is free, as when it was ending (false, the
+// lock then taken by this program), for at most kAskRunningProgramMs (true: it still lives).
+bool ShowProgramHoldingTheLock(LPCSTR ownClass, channel::InstanceLock* lock) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kAskRunningProgramMs);
-  while (!ShowRunningProgram(ownClass) && std::chrono::steady_clock::now() < deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ShowRunningProgram(ownClass)) return true;
+    if (lock->TryAgain() != channel::InstanceLock::State::kBusy) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  return true;
 }
 
 // The directory that holds the socket at `socketPath`.
@@ -94,14 +98,18 @@ int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
   if (server == nullptr) return StartFailed(argc, argv, error);
   // Two programs started at the same moment both find no window above; the one that comes to
   // the class's lock second leaves it to the other.
-  const channel::InstanceLock classLock(ownClass != nullptr ? DirectoryOf(server->SocketPath()) : "",
-                                       ownClass != nullptr ? ownClass : "");
+  channel::InstanceLock classLock(ownClass != nullptr ? DirectoryOf(server->SocketPath()) : "",
+                                  ownClass != nullptr ? ownClass : "");
   if (classLock.state() == channel::InstanceLock::State::kBusy) {
+    // Asked from inside, this program's own socket would never answer: it goes first.
     server->Stop();
-    ShowProgramBeingStarted(ownClass);
-    std::fprintf(stderr, "%s: already running; its window is brought forward\n",
-                 ProgramName(argc, argv).c_str());
-    return 0;
+    if (ShowProgramHoldingTheLock(ownClass, &classLock)) {
+      std::fprintf(stderr, "%s: already running; its window is brought forward\n",
+                   ProgramName(argc, argv).c_str());
+      return 0;
+    }
+    server = OpenProgramChannel(&error);
+    if (server == nullptr) return StartFailed(argc, argv, error);
   }
   if (!WatchTerminationSignals(&error)) return StartFailed(argc, argv, error);
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,6 +238,23 @@ TEST_F(ProgramLifecycle, TwoStartsAtTheSameMomentLeaveOneProgram) {
     EXPECT_EQ(staying.Send({"close"}).exitStatus, 0);
     EXPECT_EQ(staying.WaitForExit(), 0);
   }
+}
+
+// A program that is ending holds its class's lock a moment longer than its window lives; a
+// start in that moment waits for the lock and stays, instead of leaving no program at all.
+TEST_F(ProgramLifecycle, AStartWhileTheLastProgramEndsStaysOnceTheLockIsFree) {
+  const fs::path lockPath = world_.runtimeDirectory() / "Tarvolk.instance";
+  const int held = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  RunningProgram program(world_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  close(held);
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+  EXPECT_EQ(program.ErrorOutput().find("already running"), std::string::npos)
+      << program.ErrorOutput();
+  EXPECT_EQ(program.Send({"close"}).exitStatus, 0);
+  EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 TEST_F(ProgramLifecycle, ASenderNeverMakesTheDirectory) {

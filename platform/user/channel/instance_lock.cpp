@@ -15,19 +15,28 @@ InstanceLock::InstanceLock(const std::string& directory, const std::string& clas
       !CheckPrivateDirectory(directory, &error)) {
     return;
   }
-  const std::string path = directory + "/" + className + ".instance";
-  UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!file.Valid()) return;
+  path_ = directory + "/" + className + ".instance";
+  TryAgain();
+}
+
+InstanceLock::State InstanceLock::TryAgain() {
+  if (state_ == State::kTaken || path_.empty()) return state_;
+  UniqueFd file(::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.Valid()) {
+    state_ = State::kFailed;
+    return state_;
+  }
   int result;
   do {
     result = ::flock(file.Get(), LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    if (errno == EWOULDBLOCK) state_ = State::kBusy;
-    return;
+    state_ = errno == EWOULDBLOCK ? State::kBusy : State::kFailed;
+    return state_;
   }
   file_ = std::move(file);
   state_ = State::kTaken;
+  return state_;
 }
 
 }  // namespace qorwin::channel

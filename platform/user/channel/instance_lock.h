@@ -24,8 +24,13 @@ class InstanceLock {
   InstanceLock(const std::string& directory, const std::string& className);
   State state() const { return state_; }
 
+  // Tries once more, without waiting, when another program held the lock (one that is ending
+  // lets it go as it exits); gives the new state.
+  State TryAgain();
+
  private:
-  UniqueFd file_;  // closing it releases the lock
+  std::string path_;  // empty when the lock cannot be tried
+  UniqueFd file_;     // closing it releases the lock
   State state_ = State::kFailed;
 };
 
