@@ -1,12 +1,15 @@
 #include "platform/user/program_entry.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/display/display.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/channel/channel_client.h"
+#include "platform/user/channel/instance_lock.h"
 #include "platform/user/program_channel.h"
 #include "platform/user/remote_messages.h"
 #include "platform/user/termination_signals.h"
@@ -52,6 +55,26 @@ bool ShowRunningProgram(LPCSTR ownClass) {
                                &result, kAskRunningProgramMs) == channel::ChannelStatus::Ok;
 }
 
+// While another program holds the class's lock: asks it to show its window, which it may still
+// be making, until it does (true) or until its lock is free, as when it was ending (false, the
+// lock then taken by this program), for at most kAskRunningProgramMs (true: it still lives).
+bool ShowProgramHoldingTheLock(LPCSTR ownClass, channel::InstanceLock* lock) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAskRunningProgramMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ShowRunningProgram(ownClass)) return true;
+    if (lock->TryAgain() != channel::InstanceLock::State::kBusy) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The directory that holds the socket at `socketPath`.
+std::string DirectoryOf(const std::string& socketPath) {
+  const size_t slash = socketPath.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : socketPath.substr(0, slash);
+}
+
 }  // namespace
 
 int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
@@ -73,6 +96,21 @@ int RunProgram(std::span<const ResourceEntry> resources, int argc, char** argv,
   // come: it does not start.
   std::unique_ptr<channel::ChannelServer> server = OpenProgramChannel(&error);
   if (server == nullptr) return StartFailed(argc, argv, error);
+  // Two programs started at the same moment both find no window above; the one that comes to
+  // the class's lock second leaves it to the other.
+  channel::InstanceLock classLock(ownClass != nullptr ? DirectoryOf(server->SocketPath()) : "",
+                                  ownClass != nullptr ? ownClass : "");
+  if (classLock.state() == channel::InstanceLock::State::kBusy) {
+    // Asked from inside, this program's own socket would never answer: it goes first.
+    server->Stop();
+    if (ShowProgramHoldingTheLock(ownClass, &classLock)) {
+      std::fprintf(stderr, "%s: already running; its window is brought forward\n",
+                   ProgramName(argc, argv).c_str());
+      return 0;
+    }
+    server = OpenProgramChannel(&error);
+    if (server == nullptr) return StartFailed(argc, argv, error);
+  }
   if (!WatchTerminationSignals(&error)) return StartFailed(argc, argv, error);
 
   HINSTANCE instance = CreateProgramInstance(resources);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +205,56 @@ TEST_F(ProgramLifecycle, AStartThatFailsLeavesNoDirectoryOrLockBehind) {
   const std::string errors = program.ErrorOutput();
   EXPECT_NE(errors.find("longer than a socket address allows"), std::string::npos) << errors;
   EXPECT_FALSE(fs::exists(directory));
+}
+
+// Whether the process `pid` has ended, without collecting it.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// Two starts at the same moment both find no window of the class yet: one of them stays, the
+// other says that the program runs already and ends, as a start after it would.
+TEST_F(ProgramLifecycle, TwoStartsAtTheSameMomentLeaveOneProgram) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<RunningProgram>> programs;
+    programs.push_back(std::make_unique<RunningProgram>(world_));
+    programs.push_back(std::make_unique<RunningProgram>(world_));
+    size_t left = programs.size();
+    ASSERT_TRUE(WaitUntil([&] {
+      for (size_t i = 0; i < programs.size(); ++i) {
+        if (Ended(programs[i]->pid())) left = i;
+      }
+      return left < programs.size();
+    }, 20000)) << "both programs still run";
+    RunningProgram& gone = *programs[left];
+    RunningProgram& staying = *programs[1 - left];
+    EXPECT_EQ(gone.WaitForExit(), 0);
+    EXPECT_NE(gone.ErrorOutput().find("already running"), std::string::npos) << gone.ErrorOutput();
+    ASSERT_TRUE(staying.WaitUntilAnswering());
+    EXPECT_EQ(world_.Sockets().size(), 1u);
+    EXPECT_EQ(staying.Send({"close"}).exitStatus, 0);
+    EXPECT_EQ(staying.WaitForExit(), 0);
+  }
+}
+
+// A program that is ending holds its class's lock a moment longer than its window lives; a
+// start in that moment waits for the lock and stays, instead of leaving no program at all.
+TEST_F(ProgramLifecycle, AStartWhileTheLastProgramEndsStaysOnceTheLockIsFree) {
+  const fs::path lockPath = world_.runtimeDirectory() / "Tarvolk.instance";
+  const int held = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  RunningProgram program(world_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  close(held);
+  ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput();
+  EXPECT_EQ(program.ErrorOutput().find("already running"), std::string::npos)
+      << program.ErrorOutput();
+  EXPECT_EQ(program.Send({"close"}).exitStatus, 0);
+  EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 TEST_F(ProgramLifecycle, ASenderNeverMakesTheDirectory) {

@@ -51,6 +51,13 @@ void Dock(const Connection& connection, ShownWindow& shown) {
                                    CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
                                    &attributes);
   SetWindowIdentity(connection, shown.trayWindow, shown.window, 0, WindowRole::Docked);
+  // A tray gives what it embeds the size that window asks for; asking for nothing gets a
+  // single column of pixels from some trays.
+  XSizeHints size{};
+  size.flags = PMinSize | PBaseSize;
+  size.min_width = size.base_width = kFirstSize;
+  size.min_height = size.base_height = kFirstSize;
+  XSetWMNormalHints(display, shown.trayWindow, &size);
   const long info[2] = {kXEmbedVersion, kXEmbedMapped};
   XChangeProperty(display, shown.trayWindow, tray.xembedInfo, tray.xembedInfo, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(info), 2);

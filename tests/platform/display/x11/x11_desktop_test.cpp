@@ -482,6 +482,21 @@ TEST_F(X11Tray, TheIconIsDockedAndAClickShowsItsSystemMenu) {
   EXPECT_TRUE(PumpUntil([] { return x11::testing::SystemMenuXWindow() == 0; }));
 }
 
+// A tray sizes what it embeds from the size the window asks for; one that asked for nothing
+// was given a single column of pixels, which nobody can see or click.
+TEST_F(X11Tray, TheDockedIconIsGivenRoomToBeSeen) {
+  std::string error;
+  ASSERT_TRUE(tray_.Start(std::getenv("DISPLAY"), Peer(), &error)) << error;
+  const HWND window = MakeIcon("Tarvolk", false);
+  ASSERT_TRUE(PumpUntil([&] { return Embedded(x11::testing::TrayXWindow(window)); }));
+  const ::Window tray = x11::testing::TrayXWindow(window);
+  XWindowAttributes attributes{};
+  EXPECT_TRUE(PumpUntil([&] {
+    XGetWindowAttributes(Peer(), tray, &attributes);
+    return attributes.width >= 16 && attributes.height >= 16;
+  })) << attributes.width << "x" << attributes.height;
+}
+
 TEST_F(X11Tray, ATrayThatStartsLaterGetsTheIconAndOneThatGoesTakesItAway) {
   const HWND window = MakeIcon("Tarvolk", false);
   EXPECT_EQ(x11::testing::TrayXWindow(window), 0u) << "no tray, nothing docked";
