@@ -42,6 +42,11 @@ struct Session {
   Display* display = nullptr;
   ::Window source = 0;
   ::Window target = 0;
+  // Closed at every exit: under the sanitizers a connection left open is a leak, whose report
+  // would turn any answer into status 1.
+  ~Session() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
   Atom Intern(const char* name) const { return XInternAtom(display, name, False); }
 
   void Send(const char* type, long l1, long l2, long l3, long l4) const {
