@@ -34,7 +34,8 @@ bool TestOne(const Options& options, const std::string& file) {
   const std::string shown = Escaped(file == "-" ? "stdin" : file);
   InputFile input;
   if (!input.Open(file)) {
-    PrintLine(shown + ": damaged: it cannot be read");
+    // Not damaged: what it holds was never seen. The reason is on standard error.
+    PrintLine(shown + ": unreadable: it cannot be read");
     return false;
   }
   ChunkReader reader(input.fd(), input.size());

@@ -122,7 +122,7 @@ TEST_F(QzTest, TestPassesGoodContainersWithAndWithoutACheckValue) {
 TEST_F(QzTest, TestOfAMissingFileFails) {
   const QzRun run = Qz({"test", "missing.qz"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("missing.qz: damaged: it cannot be read"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("missing.qz: unreadable: it cannot be read"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("missing.qz: No such file"), std::string::npos) << run.err;
 }
 
