@@ -202,4 +202,10 @@ void DragWindow(HWND window, int dx, int dy) {
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void WindowMovedTo(HWND window, int x, int y) {
+  const Window* record = FindWindowRecord(window);
+  if (record == nullptr || IsChildWindow(*record)) return;
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace qorwin::input

@@ -1164,6 +1164,11 @@ void ChooseSystemMenuItem(HWND window, UINT id);
 // The user dragged `window` by (dx, dy) pixels: it moves there (WM_MOVE).
 void DragWindow(HWND window, int dx, int dy);
 
+// Someone else (a window manager, another program) moved top-level `window` so that its
+// upper-left corner is at (x, y): it moves there as a drag moves it, kept inside the work area
+// of its monitor (WM_MOVE), also while it takes no input. Nothing for a child window.
+void WindowMovedTo(HWND window, int x, int y);
+
 // Whether files dropped on `window` now would reach it: it takes dropped files and input.
 bool TakesDroppedFiles(HWND window);
 

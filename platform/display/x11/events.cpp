@@ -1,5 +1,6 @@
 // What the X server delivers, as the platform's input: keys, clicks and double clicks in
-// windows, clicks, double clicks and drags on icons, the window manager's close, and exposure.
+// windows, clicks, double clicks and drags on icons, the window manager's close, moves made by
+// others, and exposure.
 
 #include <cstdlib>
 
@@ -273,6 +274,9 @@ void HandleEvent(XEvent& event) {
       break;
     case UnmapNotify:
       WindowTakenAway(*shown, event.xunmap.window);
+      break;
+    case ConfigureNotify:
+      WindowConfigured(*shown, event.xconfigure);
       break;
     case FocusIn:
       // The keyboard given to the window itself (not while a grab moves it about).

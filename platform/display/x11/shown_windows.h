@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/display/x11/connection.h"
 #include "platform/display/x11/icon_look.h"
@@ -11,6 +12,16 @@
 #include "platform/types.h"
 
 namespace qorwin::x11 {
+
+// A place on the screen of one of the driver's X windows (the window's own, not that of a frame
+// a window manager put around it), and its size.
+struct XPlace {
+  ::Window xWindow = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
 
 struct ShownWindow {
   HWND window = nullptr;
@@ -32,6 +43,16 @@ struct ShownWindow {
   ::Window trayWindow = 0;
   int trayWidth = 0;
   int trayHeight = 0;
+
+  // The places the driver has asked the server to move the X window showing the window to and
+  // not yet seen reported, oldest first: a report of one is the driver's own move coming back.
+  std::vector<XPlace> askedPlaces;
+  // Where someone else has moved the X window, while the platform follows it there (the server
+  // need not be asked for the place it already shows).
+  XPlace followed;
+  // Whether the driver has put the window back into its work area after someone else's move
+  // and not yet seen that done (another move away meanwhile is the window manager's will).
+  bool puttingBack = false;
 
   // A box or dialog: the X window that had the keyboard when it was made (0: none, 1: the
   // pointer's), to have it back when the box goes; and whether it took the keyboard.
@@ -75,6 +96,12 @@ void SystemMenuRequested(HWND window, RECT anchor);
 void RaiseRequested(HWND window);
 // The keyboard came to `xWindow` (a FocusIn of the window itself): a request for it is done.
 void FocusArrived(::Window xWindow);
+// The server reports the place and size of `configure.window`, an X window of `shown`: when it
+// is the one that shows the window now and someone else moved it, the platform follows it there
+// and keeps it inside the work area of its monitor. The driver's own moves coming back change
+// nothing, and a window manager that moves the window away again once it was put back is left
+// to have its way.
+void WindowConfigured(ShownWindow& shown, const XConfigureEvent& configure);
 // A window manager took away (unmapped) `xWindow`, an X window of `shown`: when it is the one
 // that shows the window now, it is shown again, since the program's windows are where the
 // program says (an icon is its only face).

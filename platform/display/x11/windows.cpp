@@ -65,12 +65,15 @@ void SetTitle(const Connection& connection, ::Window xWindow, const std::string&
 }
 
 // Tells a window manager where the window goes and that its size is the program's to choose.
+// The place is the window's own, not that of any frame put around it (static gravity), so that
+// the window goes where the platform has it.
 void SetPlacementHints(const Connection& connection, ::Window xWindow, int x, int y, int width,
                        int height) {
   XSizeHints hints{};
-  hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+  hints.flags = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
   hints.x = x;
   hints.y = y;
+  hints.win_gravity = StaticGravity;
   hints.width = hints.min_width = hints.max_width = width;
   hints.height = hints.min_height = hints.max_height = height;
   XSetWMNormalHints(connection.display, xWindow, &hints);
@@ -116,6 +119,42 @@ void SetPlacementHints(const Connection& connection, ::Window xWindow, int x, in
 
 int Width(const RECT& rect) { return std::max(rect.right - rect.left, 1); }
 int Height(const RECT& rect) { return std::max(rect.bottom - rect.top, 1); }
+
+// How many of the driver's moves may be under way at once before the oldest is forgotten.
+constexpr size_t kMostAskedPlaces = 16;
+
+// Asks the server to put `xWindow`, which shows the window, at (x, y) with the given size, and
+// notes the place so that its report is known as the driver's own. Nothing when someone else
+// has just moved it there and the platform is following.
+void MoveXWindow(const Connection& connection, ShownWindow& shown, ::Window xWindow, int x, int y,
+                 int width, int height) {
+  const XPlace& followed = shown.followed;
+  if (followed.xWindow == xWindow && followed.x == x && followed.y == y &&
+      followed.width == width && followed.height == height) {
+    return;
+  }
+  std::vector<XPlace>& asked = shown.askedPlaces;
+  if (asked.size() >= kMostAskedPlaces) asked.erase(asked.begin());
+  asked.push_back(XPlace{xWindow, x, y, width, height});
+  XMoveResizeWindow(connection.display, xWindow, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+}
+
+// The X window that shows the window now, 0 when none does.
+::Window Showing(const ShownWindow& shown) {
+  if (!shown.visible) return 0;
+  return shown.minimized ? shown.iconWindow : shown.frameWindow;
+}
+
+// Where the platform has the X window that shows the window now.
+XPlace PlatformPlace(const ShownWindow& shown) {
+  if (shown.minimized) {
+    return XPlace{shown.iconWindow, shown.iconWindowX, shown.iconWindowY, shown.iconLook.width,
+                  shown.iconLook.height};
+  }
+  return XPlace{shown.frameWindow, shown.frame.left, shown.frame.top, Width(shown.frame),
+                Height(shown.frame)};
+}
 
 void ComposeIcon(ShownWindow& shown) {
   Surface empty;
@@ -178,8 +217,8 @@ void ShowNormal(const Connection& connection, ShownWindow& shown) {
   } else {
     SetPlacementHints(connection, shown.frameWindow, shown.frame.left, shown.frame.top, width,
                       height);
-    XMoveResizeWindow(display, shown.frameWindow, shown.frame.left, shown.frame.top,
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+    MoveXWindow(connection, shown, shown.frameWindow, shown.frame.left, shown.frame.top, width,
+                height);
   }
   XMapWindow(display, shown.frameWindow);
   if (shown.surface != nullptr) RedrawFrame(shown, WholeOf(*shown.surface));
@@ -206,8 +245,8 @@ void ShowIcon(const Connection& connection, ShownWindow& shown) {
   } else {
     SetPlacementHints(connection, shown.iconWindow, shown.iconWindowX, shown.iconWindowY, width,
                       height);
-    XMoveResizeWindow(display, shown.iconWindow, shown.iconWindowX, shown.iconWindowY,
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+    MoveXWindow(connection, shown, shown.iconWindow, shown.iconWindowX, shown.iconWindowY, width,
+                height);
   }
   ShapeIcon(connection, shown);
   KeepOffTheTaskbar(connection, shown.iconWindow);
@@ -337,6 +376,60 @@ void WindowTakenAway(ShownWindow& shown, ::Window xWindow) {
   if (showing != xWindow) return;  // the driver's own change of the window's state
   if (shown.minimized) KeepOffTheTaskbar(*connection, xWindow);
   XMapWindow(connection->display, xWindow);
+  FlushRequests();
+}
+
+void WindowConfigured(ShownWindow& shown, const XConfigureEvent& configure) {
+  Connection* connection = Live();
+  const ::Window showing = Showing(shown);
+  if (connection == nullptr || showing == 0 || configure.window != showing) return;
+  // A window manager's report (sent by it) gives the place on the screen; the server's own
+  // gives the place in the parent, which may be a frame a window manager put around it.
+  int x = configure.x;
+  int y = configure.y;
+  if (!configure.send_event) {
+    ::Window child = 0;
+    if (!XTranslateCoordinates(connection->display, showing, connection->root, 0, 0, &x, &y,
+                               &child)) {
+      return;
+    }
+  }
+  // A move of the driver's own coming back: the ones asked for before it are done as well.
+  std::vector<XPlace>& asked = shown.askedPlaces;
+  const auto own = std::find_if(asked.begin(), asked.end(), [&](const XPlace& place) {
+    return place.xWindow == showing && place.x == x && place.y == y;
+  });
+  if (own != asked.end()) {
+    asked.erase(asked.begin(), own + 1);
+    shown.puttingBack = false;
+    return;
+  }
+  const XPlace before = PlatformPlace(shown);
+  if (x == before.x && y == before.y) return;
+  if (shown.puttingBack) {
+    // The window was put back once and has been moved away again: it is not fought over.
+    shown.puttingBack = false;
+    asked.clear();
+    return;
+  }
+  const HWND window = shown.window;
+  shown.followed = XPlace{showing, x, y, configure.width, configure.height};
+  input::WindowMovedTo(window, shown.frame.left + x - before.x, shown.frame.top + y - before.y);
+  // The program's procedures ran: the window may have gone or changed.
+  ShownWindow* after = FindShown(window);
+  if (after == nullptr) return;
+  after->followed = XPlace{};
+  if (Live() == nullptr || Showing(*after) != showing) return;
+  const XPlace kept = PlatformPlace(*after);
+  if (kept.x == x && kept.y == y) return;
+  // Kept inside the work area: the window goes back there, unless the platform's move has asked
+  // for that already.
+  after->puttingBack = true;
+  const bool askedAlready = !after->askedPlaces.empty() &&
+                            after->askedPlaces.back().xWindow == showing &&
+                            after->askedPlaces.back().x == kept.x &&
+                            after->askedPlaces.back().y == kept.y;
+  if (!askedAlready) MoveXWindow(*Live(), *after, showing, kept.x, kept.y, kept.width, kept.height);
   FlushRequests();
 }
 

@@ -1,7 +1,8 @@
 // The x11 driver under a real window manager (openbox, else xfwm4) on a private Xvfb: an icon
-// stays where the program puts it, undecorated and off the taskbar; message boxes and dialogs
-// take the keyboard focus, carry only the frame and caption they draw themselves, and give the
-// focus back to the dialog under them when they go.
+// stays where the program puts it, undecorated and off the taskbar, and where another client
+// moves it as long as that is inside the work area; message boxes and dialogs take the keyboard
+// focus, carry only the frame and caption they draw themselves, and give the focus back to the
+// dialog under them when they go.
 #include <gtest/gtest.h>
 
 #include "tests/platform/display/x11/x11_probe.h"
@@ -34,18 +35,21 @@ class X11WindowManagerTest : public ::testing::Test {
  protected:
   // Whether the test runs under a window manager (or on the bare server).
   virtual bool UnderAWindowManager() const { return true; }
+  // The window manager to run (empty: the first the tests know that is installed).
+  virtual std::string ManagerName() const { return {}; }
 
   void SetUp() override {
     if (XvfbServer::Binary().empty()) GTEST_SKIP() << "Xvfb is not installed";
-    if (UnderAWindowManager() && WindowManager::Binary().empty()) {
-      GTEST_SKIP() << "no window manager is installed";
+    if (UnderAWindowManager() && WindowManager::Binary(ManagerName()).empty()) {
+      GTEST_SKIP() << "no window manager " << ManagerName() << " is installed";
     }
     environment_.Set("QORWIN_BOX_LOG", "0");
     environment_.Set("QORWIN_SCREEN", nullptr);
     std::string error;
     ASSERT_TRUE(session_.Open("800x600x24", &error)) << error;
     if (UnderAWindowManager()) {
-      ASSERT_TRUE(manager_.Start(std::getenv("DISPLAY"), session_.Peer(), &error)) << error;
+      ASSERT_TRUE(manager_.Start(std::getenv("DISPLAY"), session_.Peer(), &error, ManagerName()))
+          << error;
     }
     Journal().clear();
     RegisterProbeClass();
@@ -145,6 +149,138 @@ TEST_P(IconUnderAWindowManager, StaysWherePutUndecoratedAndOffTheTaskbar) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IconUnderAWindowManager, ::testing::ValuesIn(kIconPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another client (a person's xdotool) moves the icon window: the platform follows it, and puts
+// it back inside the work area of its monitor when it went out of it, once.
+struct OutsideMoveCase {
+  const char* name;
+  const char* manager;  // "none": the bare server
+  int x, y;            // where the other client moves the icon window
+  bool keptWhereMoved;  // inside the work area: it stays there
+};
+void PrintTo(const OutsideMoveCase& c, std::ostream* out) { *out << c.name; }
+
+const OutsideMoveCase kOutsideMoves[] = {
+    {"OpenboxOffTheScreen", "openbox", -500, -500, false},
+    {"OpenboxPastTheBottomRight", "openbox", 790, 590, false},
+    {"OpenboxInsideTheWorkArea", "openbox", 200, 150, true},
+    {"IcewmOffTheScreen", "icewm", -500, -500, false},
+    {"IcewmUnderThePanel", "icewm", 300, 590, false},
+    {"IcewmInsideTheWorkArea", "icewm", 200, 150, true},
+    {"BareServerOffTheScreen", "none", -500, -500, false},
+    {"BareServerInsideTheWorkArea", "none", 200, 150, true},
+};
+
+class IconMovedByAnotherClient : public X11WindowManagerTest,
+                                 public ::testing::WithParamInterface<OutsideMoveCase> {
+ protected:
+  bool UnderAWindowManager() const override { return std::string(GetParam().manager) != "none"; }
+  std::string ManagerName() const override {
+    return UnderAWindowManager() ? GetParam().manager : "";
+  }
+
+  bool InsideTheWorkArea(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const RECT title = IconTitleRect(window);
+    const RECT work = MonitorAreaOf(rect).work;
+    return std::min(rect.left, title.left) >= work.left && rect.top >= work.top &&
+           std::max(rect.right, title.right) <= work.right && title.bottom <= work.bottom;
+  }
+};
+
+TEST_P(IconMovedByAnotherClient, PlatformFollowsAndKeepsItInTheWorkArea) {
+  const OutsideMoveCase& c = GetParam();
+  const HWND window = MakeIcon("Tarvolk");
+  MoveWindow(window, 400, 300, 32, 32, TRUE);
+  const ::Window xWindow = session_.Shown(window);
+  ASSERT_TRUE(PumpUntil([&] { return session_.Origin(xWindow) == IconWindowPlace(window); }));
+  const std::pair<int, int> before = IconWindowPlace(window);
+  Journal().clear();
+
+  XMoveWindow(Peer(), xWindow, c.x, c.y);
+  XSync(Peer(), False);
+  // The icon settles where the server shows it, and the platform has it at the same place.
+  const auto settled = [&] {
+    const std::pair<int, int> shown = session_.Origin(xWindow);
+    return shown != before && shown == IconWindowPlace(window) && InsideTheWorkArea(window) &&
+           (!c.keptWhereMoved || shown == std::make_pair(c.x, c.y));
+  };
+  EXPECT_TRUE(PumpUntil(settled)) << manager_.Name() << " shows the icon at "
+                                  << session_.Origin(xWindow).first << ", "
+                                  << session_.Origin(xWindow).second << ", the platform has it at "
+                                  << IconWindowPlace(window).first << ", "
+                                  << IconWindowPlace(window).second;
+  EXPECT_GE(CountOf(window, WM_MOVE), 1) << "the program was not told of the move";
+  // Once there it stays: no more moves between the platform and the window manager.
+  const int moves = CountOf(window, WM_MOVE);
+  const std::pair<int, int> place = session_.Origin(xWindow);
+  int rounds = 0;
+  PumpUntil([&] { return ++rounds > 12; });
+  EXPECT_EQ(CountOf(window, WM_MOVE), moves);
+  EXPECT_EQ(session_.Origin(xWindow), place);
+
+  // A click on the icon opens its menu next to where it is now.
+  RECT icon;
+  GetWindowRect(window, &icon);
+  session_.Click(xWindow, icon.left - place.first + 16, 16, 5000);
+  ASSERT_TRUE(PumpUntil([] { return x11::testing::SystemMenuXWindow() != 0; }));
+  const ::Window menu = x11::testing::SystemMenuXWindow();
+  const auto [menuX, menuY] = session_.Origin(menu);
+  const XWindowAttributes menuSize = session_.Attributes(menu);
+  EXPECT_EQ(menuX, std::clamp(place.first, 0, 800 - menuSize.width));
+  EXPECT_TRUE(menuY + menuSize.height == place.second ||
+              menuY == place.second + session_.Attributes(xWindow).height)
+      << "the menu at " << menuX << ", " << menuY << " is not next to the icon at " << place.first
+      << ", " << place.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IconMovedByAnotherClient, ::testing::ValuesIn(kOutsideMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The person drags the icon in many quick steps, each asked of the window manager before the
+// one before it is reported back: the icon ends where the pointer took it, and is not moved by
+// the platform's own moves coming back late.
+class IconDraggedUnderAWindowManager : public X11WindowManagerTest,
+                                       public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string ManagerName() const override { return GetParam(); }
+};
+
+TEST_P(IconDraggedUnderAWindowManager, EndsWhereThePointerTookIt) {
+  const HWND window = MakeIcon("Tarvolk");
+  MoveWindow(window, 300, 200, 32, 32, TRUE);
+  const ::Window xWindow = session_.Shown(window);
+  ASSERT_TRUE(PumpUntil([&] { return session_.Origin(xWindow) == IconWindowPlace(window); }));
+  const auto [x, y] = session_.Origin(xWindow);
+  RECT icon;
+  GetWindowRect(window, &icon);
+  const int pressX = icon.left - x + 16;
+  constexpr unsigned long kStart = 7000;
+  session_.SendButton(xWindow, ButtonPress, pressX, 10, kStart);
+  constexpr int kSteps = 20;
+  for (int step = 1; step <= kSteps; ++step) {
+    session_.SendDragMotion(xWindow, x + pressX + 5 * step, y + 10 + 3 * step, kStart + step);
+    CurrentDisplayDriver().processEvents();
+  }
+  session_.SendButton(xWindow, ButtonRelease, pressX, 10, kStart + kSteps + 1);
+  const std::pair<int, int> target{x + 5 * kSteps, y + 3 * kSteps};
+  const auto arrived = [&] {
+    return session_.Origin(xWindow) == target && IconWindowPlace(window) == target;
+  };
+  EXPECT_TRUE(PumpUntil(arrived)) << manager_.Name() << " shows the icon at "
+                                  << session_.Origin(xWindow).first << ", "
+                                  << session_.Origin(xWindow).second << ", the platform has it at "
+                                  << IconWindowPlace(window).first << ", "
+                                  << IconWindowPlace(window).second;
+  int rounds = 0;
+  PumpUntil([&] { return ++rounds > 12; });
+  EXPECT_TRUE(arrived());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, IconDraggedUnderAWindowManager,
+                         ::testing::Values("openbox", "icewm"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // Boxes and dialogs
