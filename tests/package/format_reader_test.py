@@ -203,6 +203,7 @@ DAMAGES = {
     "payload_total_negative": (lambda d: put32(d, 4, -1), "SizeNegative"),
     "source_size_negative": (lambda d: put32(d, 8, -5), "SizeNegative"),
     "date_30_february": (lambda d: put32(d, 32, 20000230), "DateNotACalendarDate"),
+    "date_29_february_2100": (lambda d: put32(d, 32, 21000229), "DateNotACalendarDate"),
     "date_before_1980": (lambda d: put32(d, 32, 19791231), "DateNotACalendarDate"),
     "time_minute_60": (lambda d: put32(d, 36, 126000), "TimeNotATimeOfDay"),
     "mark_one_bit_flipped": (flip(45, 3), "MarkDamaged"),
@@ -270,6 +271,30 @@ class RefusesDamagedContainers(Fixture):
             with self.subTest(name):
                 done = subprocess.run([sys.executable, READER, "-"], input=data,
                                       capture_output=True)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(f"FAULT: {fault} ".encode(), done.stderr)
+                self.assertEqual(done.stdout, b"")
+
+    def test_standard_input_from_a_file_is_measured_as_a_file(self):
+        with open(self.path("cut.qz"), "wb") as out:
+            out.write(self.pack("text", ORIGINALS["text"])[:1000])
+        for command in ([sys.executable, READER, "-"], [QZ, "-t", "-"]):
+            with self.subTest(command[-2]), open(self.path("cut.qz"), "rb") as cut:
+                done = subprocess.run(command, stdin=cut, capture_output=True, env=ENV)
+                self.assertEqual(done.returncode, 1)
+                self.assertRegex(done.stdout + done.stderr,
+                                 b"SizeNotTheFiles|is not the file's size")
+
+    def test_bytes_after_the_last_chunk_count_as_read_on_a_pipe(self):
+        sound = container([(0, b"abc", 3)])
+        for counted, fault in ((5, None), (0, "SizeNotTheBytesRead")):
+            with self.subTest(counted=counted):
+                data = put32(sound + b"\0" * 5, 12, len(sound) + counted)
+                done = subprocess.run([sys.executable, READER, "-"], input=data,
+                                      capture_output=True)
+                if fault is None:
+                    self.assertEqual((done.returncode, done.stdout), (0, b"abc"))
+                    continue
                 self.assertEqual(done.returncode, 1)
                 self.assertIn(f"FAULT: {fault} ".encode(), done.stderr)
                 self.assertEqual(done.stdout, b"")
