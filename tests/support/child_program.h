@@ -68,10 +68,11 @@ class ChildProgram {
     return true;
   }
 
-  // Asks the child to end with SIGTERM and waits until it has; nothing when none runs.
-  void Stop() {
+  // Asks the child to end with `signal` (SIGTERM unless told) and waits until it has; nothing
+  // when none runs.
+  void Stop(int signal = SIGTERM) {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -1,5 +1,5 @@
-// The real program among other programs on a private X server: under openbox and under IceWM
-// (its panel along the bottom) the icon lies inside the work area, comes back when the window
+// The real program among other programs on a private X server: under openbox, under IceWM (its
+// panel along the bottom) and under fluxbox (its toolbar along the bottom) the icon lies inside the work area, comes back when the window
 // manager minimizes it, gives the keyboard back after a box from qorsend, and a box lies wholly
 // on one of two monitors; a second start brings the icon forward; xprop reads the windows'
 // class, icon and type; files dropped on the icon by an XDND source; the X server going away
@@ -175,11 +175,12 @@ class ProgramOnTheDesktop {
     // The program's windows come and go while the test looks at them.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!manager.empty() && !manager_.Start(server_.Name(), peer_, error, manager)) return false;
-    if (manager == "icewm") {
-      // IceWM's panel is up once the work area it leaves is smaller than the screen.
+    if (manager == "icewm" || manager == "fluxbox") {
+      // The panel (IceWM's) or toolbar (fluxbox's) is up once the work area it leaves is
+      // smaller than the screen.
       const int height = DisplayHeight(peer_, DefaultScreen(peer_));
       if (!WaitUntil([&] { return WorkArea().height > 0 && WorkArea().height < height; })) {
-        *error = "icewm's panel did not come up";
+        *error = manager + "'s panel did not come up";
         return false;
       }
     }
@@ -429,7 +430,7 @@ TEST_P(UnderAWindowManager, ASecondStartBringsTheIconForward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderAWindowManager,
-                         testing::Values("openbox", "icewm"),
+                         testing::Values("openbox", "icewm", "fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------------------------------------

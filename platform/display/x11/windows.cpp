@@ -349,10 +349,12 @@ void WindowStateChanged(HWND window, bool visible, bool minimized, RECT frame) {
   shown->visible = visible;
   shown->minimized = minimized;
   shown->frame = frame;
+  // A box that goes gives the keyboard back before its owner is made active again, and while
+  // it still shows: a window manager that sees the window with the keyboard go gives it to the
+  // window the box belongs to (fluxbox does), after the driver's own request if that came later.
+  if (!visible && shown->tookFocus) ReturnFocus(*shown);
   Show(*shown);
   UpdateTrayIcon(*shown);
-  // A box that goes gives the keyboard back before its owner is made active again.
-  if (!visible && shown->tookFocus) ReturnFocus(*shown);
   FlushRequests();
 }
 

@@ -3,15 +3,18 @@
 // there and never in the user's, outside any session manager; the home goes when it stops.
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child_program.h"
@@ -25,18 +28,35 @@ class DesktopProgram {
   DesktopProgram& operator=(const DesktopProgram&) = delete;
   ~DesktopProgram() { Stop(); }
 
-  // Starts `binary` with `arguments` (its own name first) on the X server `display`. False, with
-  // the reason in `error`, when it cannot be started.
+  // A file put into the program's fresh home before it starts: its path there and its text.
+  using HomeFile = std::pair<std::string, std::string>;
+
+  // Starts `binary` with `arguments` (its own name first) on the X server `display`, with
+  // `homeFiles` in its home; Stop ends it with `stopSignal`. False, with the reason in `error`,
+  // when it cannot be started.
   bool Start(const std::string& display, const std::string& binary,
-             const std::vector<std::string>& arguments, std::string* error) {
+             const std::vector<std::string>& arguments, std::string* error,
+             const std::vector<HomeFile>& homeFiles = {}, int stopSignal = SIGTERM) {
     Stop();
     name_ = std::filesystem::path(binary).filename().string();
+    stopSignal_ = stopSignal;
     std::string pattern = "/tmp/qorwin-" + name_ + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
       *error = "no home for " + name_;
       return false;
     }
     home_ = pattern;
+    for (const auto& [path, text] : homeFiles) {
+      const std::filesystem::path file = home_ / path;
+      std::error_code made;
+      std::filesystem::create_directories(file.parent_path(), made);
+      std::ofstream out(file);
+      out << text;
+      if (made || !out.flush()) {
+        *error = "cannot write " + file.string();
+        return false;
+      }
+    }
     if (!child_.Start(binary, arguments,
                       {{"DISPLAY", display},
                        {"HOME", home_.string()},
@@ -66,9 +86,9 @@ class DesktopProgram {
     return false;
   }
 
-  // Ends the program (SIGTERM, then the wait for it) and removes its home.
+  // Ends the program (the signal Start was given, then the wait for it) and removes its home.
   void Stop() {
-    child_.Stop();
+    child_.Stop(stopSignal_);
     if (!home_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(home_, ignored);
@@ -79,6 +99,7 @@ class DesktopProgram {
  private:
   test_support::ChildProgram child_;
   std::string name_;  // of the program's file ("openbox")
+  int stopSignal_ = SIGTERM;
   std::filesystem::path home_;
 };
 

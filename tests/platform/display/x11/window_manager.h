@@ -1,10 +1,11 @@
 // A real window manager from the distribution (openbox, else xfwm4, or one named: openbox,
-// icewm with its panel along the bottom) on a test's private X server, started once the server
-// runs and stopped again afterwards.
+// icewm with its panel along the bottom, fluxbox with its toolbar along the bottom) on a test's
+// private X server, started once the server runs and stopped again afterwards.
 #pragma once
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -44,14 +45,24 @@ class WindowManager {
       return false;
     }
     std::vector<std::string> arguments;
+    std::vector<DesktopProgram::HomeFile> homeFiles;
+    int stopSignal = SIGTERM;
     if (binary_.ends_with("openbox")) {
       arguments = {"openbox", "--sm-disable"};
     } else if (binary_.ends_with("icewm")) {
       arguments = {"icewm"};
+    } else if (binary_.ends_with("fluxbox")) {
+      arguments = {"fluxbox"};
+      // Its default style has it set a wallpaper with a helper that, without any program to
+      // draw one, puts a window of its own on the screen to say so: the root is left alone.
+      homeFiles = {{".fluxbox/overlay", "background: unset\n"}};
+      // Its handler of SIGTERM calls into Xlib, and hangs when the signal comes while fluxbox is
+      // inside Xlib itself.
+      stopSignal = SIGKILL;
     } else {
       arguments = {"xfwm4", "--compositor=off", "--sm-client-disable"};
     }
-    if (!program_.Start(display, binary_, arguments, error)) return false;
+    if (!program_.Start(display, binary_, arguments, error, homeFiles, stopSignal)) return false;
     // The window manager is ready once it takes a window of the test's own into its care (puts
     // a frame around it).
     const ::Window root = DefaultRootWindow(peer);

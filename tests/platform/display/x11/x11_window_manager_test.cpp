@@ -167,6 +167,9 @@ const OutsideMoveCase kOutsideMoves[] = {
     {"IcewmOffTheScreen", "icewm", -500, -500, false},
     {"IcewmUnderThePanel", "icewm", 300, 590, false},
     {"IcewmInsideTheWorkArea", "icewm", 200, 150, true},
+    {"FluxboxOffTheScreen", "fluxbox", -500, -500, false},
+    {"FluxboxUnderTheToolbar", "fluxbox", 300, 590, false},
+    {"FluxboxInsideTheWorkArea", "fluxbox", 200, 150, true},
     {"BareServerOffTheScreen", "none", -500, -500, false},
     {"BareServerInsideTheWorkArea", "none", 200, 150, true},
 };
