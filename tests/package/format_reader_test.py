@@ -5,7 +5,6 @@ Usage: format_reader_test.py BUILD_DIR SOURCE_DIR. qz packs real files in a temp
 at every level; the page's reader must give their bytes back, refuse damaged copies with the
 fault the page's table names, and name the same fault as qz -l --json for each of them.
 """
-import importlib.util
 import io
 import json
 import os
@@ -22,9 +21,11 @@ QZ = os.path.join(BUILD, "tools", "qz", "qz")
 READER = os.path.join(SOURCE, "tests", "package", "format_reader.py")
 ENV = dict(os.environ, TZ="UTC", LC_ALL="C", ASAN_OPTIONS="detect_leaks=0")
 
-spec = importlib.util.spec_from_file_location("format_reader", READER)
-reader = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(reader)
+# The reader is imported from beside this file, where it lies in the source tree (which is
+# left without a bytecode cache).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(READER))
+import format_reader as reader  # noqa: E402
 
 
 def text_bytes(size):
