@@ -90,22 +90,14 @@ int HoldWorkDirectory(const std::string& path) {
 }
 
 void RemoveStaleWorkDirectories(const std::string& where) {
-  const int parent = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parent < 0) return;
-  const int listed = ::dup(parent);
-  DIR* directory = listed < 0 ? nullptr : ::fdopendir(listed);
-  if (directory == nullptr) {
-    if (listed >= 0) ::close(listed);
-    ::close(parent);
-    return;
-  }
+  DIR* directory = ::opendir(where.c_str());
+  if (directory == nullptr) return;
   std::vector<std::string> candidates;
   while (const dirent* entry = ::readdir(directory)) {
     if (IsWorkDirectoryName(entry->d_name)) candidates.emplace_back(entry->d_name);
   }
+  for (const std::string& name : candidates) RemoveIfStale(::dirfd(directory), name.c_str());
   ::closedir(directory);
-  for (const std::string& name : candidates) RemoveIfStale(parent, name.c_str());
-  ::close(parent);
 }
 
 }  // namespace qz
